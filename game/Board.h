@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "storage/ScoreBook.h"
+
+// Cell references: row in the high 16 bits, column in the low 16 bits.
+using GroupList = std::vector<uint32_t>;
+
+// The playing field and the current game. Dimensions and colours come from g_settings on every
+// call; NewGame sizes the arrays and must run before anything else.
+class CBoard {
+public:
+    int32_t total = 0;
+    int32_t active = 0;
+    int32_t hoverPoints = 0;
+    CScoreBook scores;
+
+    // Cells: 0 empty, 1..colors a ball. Coordinates must lie on the board.
+    int32_t GetCell(int32_t column, int32_t row) const;
+    int32_t SetCell(int32_t column, int32_t row, int32_t value);  // returns the old value
+
+    bool HasSameNeighbour(int32_t column, int32_t row) const;
+    bool HasNoMoves() const;
+    void FindGroup(int32_t column, int32_t row, GroupList& list);
+    void FloodFill(int32_t column, int32_t row, int32_t colour);
+    bool IsColumnEmpty(int32_t column) const;
+    void CloseColumn(int32_t column);
+    void CountColors(std::vector<uint32_t>& counters) const;
+
+    void NewGame();
+    bool PlayMove(int32_t column, int32_t row);
+    void UpdateHover(int32_t column, int32_t row);
+    void Collapse();
+    void ShiftRowsRight();
+    void RefillEmptyColumns();
+    void FillColumn(int32_t column);
+
+private:
+    std::vector<int32_t> visitMarks;
+    std::vector<int32_t> columnMarks;
+    std::vector<int32_t> cells;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+
+// The one random generator of the program: seeded once at start-up (tests may seed it to make a
+// deal reproducible); every draw lies in 0..32767.
+void SeedRandom(uint32_t seed);
+int32_t NextRandom();
