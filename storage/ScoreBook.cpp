@@ -1,0 +1,118 @@
+#include "storage/ScoreBook.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <set>
+#include <string_view>
+
+#include "game/GameSettings.h"
+#include "game/Random.h"
+#include "storage/Profile.h"
+#include "storage/Settings.h"
+
+namespace {
+
+constexpr std::string_view kCountKey = "Liczba";
+constexpr std::string_view kEntryPrefix = "Wynik_";
+constexpr std::size_t kEntryBufferSize = 200;
+
+// An entry key lost to a failed write reads as a score of 0, but a count claiming more missing
+// entries than this cannot come from failed writes: then only the entries present are listed.
+// This bounds the work and the list by what the section actually holds.
+constexpr int64_t kMaxMissingEntries = 1000;
+
+std::string EntryKey(int32_t number) { return std::string(kEntryPrefix) + IntToString(number); }
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+        if (lower(text[i]) != lower(prefix[i])) return false;
+    }
+    return true;
+}
+
+// The n of a key "Wynik_n" written as IntToString writes n, if 1 <= n <= count; else 0.
+int32_t EntryNumber(std::string_view key, int32_t count) {
+    if (!StartsWithIgnoringCase(key, kEntryPrefix)) return 0;
+    const std::string_view digits = key.substr(kEntryPrefix.size());
+    if (digits.empty() || digits.front() == '0') return 0;
+    int64_t number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + (c - '0');
+        if (number > count) return 0;
+    }
+    return static_cast<int32_t>(number);
+}
+
+int32_t LeadingScore(std::string text) {
+    text.resize(std::min(text.size(), kEntryBufferSize - 1));
+    return static_cast<int32_t>(std::atoi(text.c_str()));
+}
+
+}  // namespace
+
+int CompareScores(int32_t a, int32_t b) {
+    if (a > b) return -1;
+    if (a < b) return 1;
+    return 0;
+}
+
+void CScoreBook::Load(int32_t colors, int32_t columns, int32_t rows, int32_t refill,
+                      int32_t shiftRight) {
+    this->colors = colors;
+    this->columns = columns;
+    this->rows = rows;
+    this->refill = refill;
+    this->shiftRight = shiftRight;
+    list.clear();
+
+    const std::string section = SectionName();
+    const profile::Snapshot snapshot;
+    const int32_t count = snapshot.ReadInt(section, kCountKey, 0);
+    if (count <= 0) return;
+
+    std::set<int32_t> seen;  // the first of two equal keys is the one that counts
+    for (const auto& [key, value] : snapshot.Entries(section)) {
+        const int32_t number = EntryNumber(key, count);
+        if (number != 0 && seen.insert(number).second) list.push_back(LeadingScore(value));
+    }
+    const int64_t missing = static_cast<int64_t>(count) - static_cast<int64_t>(list.size());
+    if (missing <= kMaxMissingEntries) list.resize(static_cast<std::size_t>(count), 0);
+    Sort();
+}
+
+void CScoreBook::Add(int32_t score) {
+    const int32_t r1 = NextRandom();
+    const int32_t r2 = NextRandom();
+    const int32_t r3 = NextRandom();
+    const std::string entry =
+        IntToString(score) + "," + std::to_string(static_cast<long>(r1) * r2 + r3);
+    const std::string section = SectionName();
+    {
+        const profile::Lock lock;
+        // A negative count lists nothing, so the next entry is the first; a count at the top of
+        // the range stays there rather than wrapping to a negative one.
+        const int32_t stored = std::max(profile::ReadInt(section, kCountKey, 0), 0);
+        const int32_t number = stored == std::numeric_limits<int32_t>::max() ? stored : stored + 1;
+        profile::WriteString(section, kCountKey, IntToString(number));
+        profile::WriteString(section, EntryKey(number), entry);
+    }
+    list.push_back(score);
+    Sort();
+}
+
+std::string CScoreBook::SectionName() const {
+    char name[96];
+    std::snprintf(name, sizeof name, "Wynik_%d_%d_%d_%d_%d_%d", g_settings.scheme, colors, columns,
+                  rows, refill != 0 ? 1 : 0, shiftRight != 0 ? 1 : 0);
+    return name;
+}
+
+void CScoreBook::Sort() {
+    std::sort(list.begin(), list.end(),
+              [](int32_t a, int32_t b) { return CompareScores(a, b) < 0; });
+}

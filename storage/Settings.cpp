@@ -1,0 +1,61 @@
+#include "storage/Settings.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "game/GameSettings.h"
+#include "storage/Profile.h"
+
+namespace {
+
+constexpr std::string_view kSection = "Ogolne";
+constexpr int32_t kDefaultScheme = 3;
+
+// The settings dialog's ranges: a hand-edited file may hold anything.
+constexpr int32_t kMinColors = 3, kMaxColors = 10;
+constexpr int32_t kMinColumns = 4, kMaxColumns = 100;
+constexpr int32_t kMinRows = 5, kMaxRows = 100;
+constexpr int32_t kMinSizeIndex = 0, kMaxSizeIndex = 4;
+
+void LoadCustomSettings(const profile::Snapshot& file) {
+    g_settings.colors =
+        std::clamp(file.ReadInt(kSection, "Ustawienia_C", 4), kMinColors, kMaxColors);
+    g_settings.columns =
+        std::clamp(file.ReadInt(kSection, "Ustawienia_X", 10), kMinColumns, kMaxColumns);
+    g_settings.rows = std::clamp(file.ReadInt(kSection, "Ustawienia_Y", 8), kMinRows, kMaxRows);
+    g_settings.refill = file.ReadInt(kSection, "Ustawienia_A", 0) != 0 ? 1 : 0;
+    g_settings.shiftRight = file.ReadInt(kSection, "Ustawienia_S", 0) != 0 ? 1 : 0;
+    g_settings.sizeIndex =
+        std::clamp(file.ReadInt(kSection, "Ustawienia_R", 4), kMinSizeIndex, kMaxSizeIndex);
+    g_settings.cellSize = g_settings.sizeIndex * 10 + 10;
+}
+
+}  // namespace
+
+void LoadSettings() {
+    const profile::Snapshot file;
+    const int32_t scheme = file.ReadInt(kSection, "Schemat", kDefaultScheme);
+    if (scheme == kCustomScheme) {
+        g_settings.scheme = kCustomScheme;
+        LoadCustomSettings(file);
+    } else if (scheme >= 0 && scheme < kSchemeCount) {
+        g_settings.ApplyScheme(scheme);
+    } else {
+        g_settings.ApplyScheme(kDefaultScheme);
+    }
+}
+
+void SaveSettings() {
+    // One sequence, so another copy of the game closing at the same moment cannot mix its
+    // settings with ours.
+    const profile::Lock lock;
+    profile::WriteString(kSection, "Schemat", IntToString(g_settings.scheme));
+    profile::WriteString(kSection, "Ustawienia_C", IntToString(g_settings.colors));
+    profile::WriteString(kSection, "Ustawienia_X", IntToString(g_settings.columns));
+    profile::WriteString(kSection, "Ustawienia_Y", IntToString(g_settings.rows));
+    profile::WriteString(kSection, "Ustawienia_A", g_settings.refill != 0 ? "1" : "0");
+    profile::WriteString(kSection, "Ustawienia_S", g_settings.shiftRight != 0 ? "1" : "0");
+    profile::WriteString(kSection, "Ustawienia_R", IntToString(g_settings.sizeIndex));
+}
+
+std::string IntToString(int32_t value) { return std::to_string(value); }
