@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// The player's name, key "Gracz" of section "Ogolne", as UTF-8; the file keeps it in
+// Windows-1250. A name of the full 100 characters the send-scores dialog accepts reads back whole.
+std::string LoadPlayerName();
+void SavePlayerName(const std::string& utf8);
