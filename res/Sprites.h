@@ -1,0 +1,29 @@
+// Where the artwork compiled into the program lives: the ball sprite sheets by bitmap id and the
+// program icon.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <array>
+
+// Bitmap id of the sprite sheet for each ball size, indexed by `sizeIndex`.
+inline constexpr std::array<int, 5> g_sheetIds = {134, 135, 136, 137, 138};
+
+// Icon id of the program icon, and the pixel sizes it is drawn at.
+inline constexpr int g_iconId = 128;
+inline constexpr std::array<int, 6> g_iconSizes = {16, 32, 48, 64, 128, 256};
+
+// Resource path of the sprite sheet with bitmap id `sheetId`, e.g. ":/sprites/balls-50.png" for
+// 138; empty for an id that names no sheet, so loading it fails like a missing resource.
+QString SheetPath(int sheetId);
+
+// The same sheet drawn at twice the resolution, for a device-pixel ratio of 2
+// (":/sprites/balls-50@2x.png" for 138); empty for an id that names no sheet.
+QString SheetPath2x(int sheetId);
+
+// Resource path of the program icon drawn at `size` pixels (one of `g_iconSizes`), e.g.
+// ":/icons/zambrola-32.png"; empty for any other size.
+QString IconPath(int size);
+
+// The program icon with every drawn size, for window icons on any screen.
+QIcon ProgramIcon();
