@@ -11,7 +11,7 @@ using GroupList = std::vector<uint32_t>;
 // The playing field and the current game. Dimensions and colours come from g_settings on every
 // call; NewGame sizes the arrays and must run before anything else.
 class CBoard {
-public:
+  public:
     int32_t total = 0;
     int32_t active = 0;
     int32_t hoverPoints = 0;
@@ -37,8 +37,32 @@ public:
     void RefillEmptyColumns();
     void FillColumn(int32_t column);
 
-private:
+  private:
+    // Cells left..right of one row, all in the group being searched, and the span of the next
+    // row it was found from (row -1 for the first).
+    struct FillSpan {
+        int32_t left;
+        int32_t right;
+        int32_t row;
+        int32_t parentLeft;
+        int32_t parentRight;
+        int32_t parentRow;
+    };
+
+    bool IsOnBoard(int32_t column, int32_t row) const;
+    int32_t& At(int32_t column, int32_t row);
+    int32_t At(int32_t column, int32_t row) const;
+    void AllocateArrays();
+    void Deal();
+    void CollectGroup(GroupList& list) const;
+    void DropBallsInColumn(int32_t column);
+    void CloseEmptyColumns();
+
     std::vector<int32_t> visitMarks;
     std::vector<int32_t> columnMarks;
     std::vector<int32_t> cells;
+    // The group search's own stack, sized for a whole board by NewGame so a search never
+    // allocates; the list serves PlayMove and UpdateHover for the same reason.
+    std::vector<FillSpan> fillStack;
+    GroupList group;
 };
