@@ -1,0 +1,87 @@
+#include <string>
+#include <vector>
+
+#include "ProfileFixture.h"
+#include "storage/Cp1250.h"
+#include "storage/PlayerName.h"
+#include "storage/Profile.h"
+
+TEST(Cp1250, PolishLettersMapToTheirBytes) {
+    const std::string utf8 = "ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ €";
+    const std::string bytes =
+        "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF \xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF \x80";
+    EXPECT_EQ(Utf8ToCp1250(utf8), bytes);
+    EXPECT_EQ(Cp1250ToUtf8(bytes), utf8);
+}
+
+TEST(Cp1250, EveryByteSurvivesTheRoundTrip) {
+    for (int value = 1; value < 256; ++value) {
+        const std::string byte(1, static_cast<char>(value));
+        EXPECT_EQ(Utf8ToCp1250(Cp1250ToUtf8(byte)), byte) << value;
+    }
+}
+
+TEST(Cp1250, WhatTheCodePageCannotHoldBecomesAQuestionMark) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"letters outside the code page", "Zoë ☃ 日本", "Zo\xEB ? ??"},
+        {"four-byte character",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         "a?b"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         "a?b"},
+        {"byte that never starts UTF-8", "\xFF", "?"},
+        {"cut-off sequence", "a\xC5", "a?"},
+        {"overlong encoding", "\xC0\xAF", "??"},
+        {"surrogate", "\xED\xA0\x80", "???"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Utf8ToCp1250(c.utf8), c.bytes);
+    }
+}
+
+using PlayerName = ProfileFixture;
+
+TEST_F(PlayerName, StoredAsWindows1250UnderGracz) {
+    EXPECT_EQ(LoadPlayerName(), "");
+    SavePlayerName("Łukasz Żółć");
+    EXPECT_EQ(profile::ReadString("Ogolne", "Gracz", "", 100), "\xA3ukasz \xAF\xF3\xB3\xE6");
+    EXPECT_EQ(LoadPlayerName(), "Łukasz Żółć");
+}
+
+TEST_F(PlayerName, FullHundredCharactersComeBack) {
+    std::string name;
+    for (int i = 0; i < 10; ++i) name += "Zażółć gęś";  // ten characters each
+    SavePlayerName(name);
+    EXPECT_EQ(LoadPlayerName(), name);
+    SavePlayerName(name + "x");
+    EXPECT_EQ(LoadPlayerName(), name);
+}
+
+TEST_F(PlayerName, NamesThatWouldNotReadBackAreKeptWhole) {
+    struct Case {
+        std::string saved;
+        std::string loaded;
+    };
+    const std::vector<Case> cases = {
+        {" Jan ", " Jan "},
+        {"\"Jan\"", "\"Jan\""},
+        {"Jan\r\nKowalski", "Jan Kowalski"},
+        {"Jan ☃", "Jan ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        SavePlayerName(c.saved);
+        EXPECT_EQ(LoadPlayerName(), c.loaded);
+    }
+    // The line break never split the line: no stray key appeared.
+    EXPECT_EQ(profile::Snapshot().Entries("Ogolne").size(), 1u);
+}

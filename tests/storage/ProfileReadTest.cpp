@@ -1,0 +1,144 @@
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "ProfileFixture.h"
+#include "storage/Profile.h"
+
+namespace {
+
+constexpr const char* kMissing = "<missing>";
+
+struct ReadCase {
+    const char* what;
+    std::string file;
+    const char* section;
+    const char* key;
+    std::string expected;  // kMissing: the default comes back
+};
+
+// Files as people and other programs write them: every shape here is legal.
+const std::vector<ReadCase> kReadCases = {
+    {"CR LF line ends", "[S]\r\nk=v\r\n", "S", "k", "v"},
+    {"bare LF line ends", "[S]\nk=v\n", "S", "k", "v"},
+    {"bare CR line ends", "[S]\rk=v\r", "S", "k", "v"},
+    {"mixed ends, no final one", "[S]\r\na=1\nb=2\rk=v", "S", "k", "v"},
+    {"blank lines everywhere", "\r\n\r\n[S]\r\n\r\n\r\nk=v\r\n\r\n", "S", "k", "v"},
+    {"blanks around everything", "  [ S ]\t \r\n \t k \t=  v w \t\r\n", "S", "k", "v w"},
+    {"section and key ignore case", "[sEcTiOn]\r\nKEY=v\r\n", "Section", "key", "v"},
+    {"split at the first equals sign", "[S]\r\nk=a=b\r\n", "S", "k", "a=b"},
+    {"line without equals is no entry", "[S]\r\nk\r\n", "S", "k", kMissing},
+    {"comment line", "[S]\r\n;k=v\r\n", "S", "k", kMissing},
+    {"indented comment line", "[S]\r\n  ;k=v\r\n", "S", "k", kMissing},
+    {"no comment at the end of a line", "[S]\r\nk=v ; x\r\n", "S", "k", "v ; x"},
+    {"first block of a section wins", "[S]\r\na=1\r\n[T]\r\n[S]\r\nk=late\r\n", "S", "k", kMissing},
+    {"first of two equal keys wins", "[S]\r\nk=first\r\nK=second\r\n", "S", "k", "first"},
+    {"entry before any section", "k=v\r\n[S]\r\n", "S", "k", kMissing},
+    {"key of another section", "[S]\r\n[T]\r\nk=v\r\n", "S", "k", kMissing},
+    {"missing section", "[T]\r\nk=v\r\n", "S", "k", kMissing},
+    {"empty value", "[S]\r\nk=\r\n", "S", "k", ""},
+    {"double quotes", "[S]\r\nk=\"v\"\r\n", "S", "k", "v"},
+    {"single quotes", "[S]\r\nk='v'\r\n", "S", "k", "v"},
+    {"quotes keep blanks", "[S]\r\nk=\" v \"\r\n", "S", "k", " v "},
+    {"only one pair of quotes goes", "[S]\r\nk=\"\"v\"\"\r\n", "S", "k", "\"v\""},
+    {"mismatched quotes stay", "[S]\r\nk=\"v'\r\n", "S", "k", "\"v'"},
+    {"a lone quote stays", "[S]\r\nk=\"\r\n", "S", "k", "\""},
+    {"text after the closing bracket", "[S] x\r\nk=v\r\n", "S", "k", "v"},
+    {"key with an inner blank", "[S]\r\nmy key=v\r\n", "S", "my key", "v"},
+    {"bytes above 0x7F", "[S]\r\nk=\xA3\xF3\xBF\r\n", "S", "k", "\xA3\xF3\xBF"},
+};
+
+struct IntCase {
+    const char* value;
+    int32_t expected;
+};
+
+constexpr int32_t kFallback = 77;
+
+const std::vector<IntCase> kIntCases = {
+    {"-1", -1},
+    {"42", 42},
+    {" +42x", 42},
+    {"12 34", 12},
+    {"abc", 0},
+    {"- 5", 0},
+    {"--5", 0},
+    {"", kFallback},
+    {"\"\"", kFallback},
+    {"\"12\"", 12},
+    {"\" 7\"", 7},
+    {"2147483647", INT_MAX},
+    {"2147483648", INT_MIN},
+    {"-2147483649", INT_MAX},
+    {"4294967297", 1},
+};
+
+}  // namespace
+
+using ProfileRead = ProfileFixture;
+
+TEST_F(ProfileRead, HandWrittenFilesReadLikeTheWindowsFunctions) {
+    for (const ReadCase& c : kReadCases) {
+        SCOPED_TRACE(c.what);
+        WriteProfile(c.file);
+        EXPECT_EQ(profile::ReadString(c.section, c.key, kMissing, 200), c.expected);
+    }
+}
+
+TEST_F(ProfileRead, IntegersParseLikeAtoiAndWrap) {
+    for (const IntCase& c : kIntCases) {
+        SCOPED_TRACE(c.value);
+        WriteProfile(std::string("[S]\r\nk=") + c.value + "\r\n");
+        EXPECT_EQ(profile::ReadInt("S", "k", kFallback), c.expected);
+    }
+    EXPECT_EQ(profile::ReadInt("S", "absent", kFallback), kFallback);
+}
+
+TEST_F(ProfileRead, StringIsCutToTheBuffer) {
+    WriteProfile("[S]\r\nk=abcdef\r\n");
+    EXPECT_EQ(profile::ReadString("S", "k", "", 4), "abc");
+    EXPECT_EQ(profile::ReadString("S", "k", "", 7), "abcdef");
+    EXPECT_EQ(profile::ReadString("S", "k", "", 1), "");
+    EXPECT_EQ(profile::ReadString("S", "k", "", 0), "");
+    EXPECT_EQ(profile::ReadString("S", "absent", "xyz", 3), "xy");
+}
+
+TEST_F(ProfileRead, NoFileOrAnUnreadableOneGivesDefaults) {
+    EXPECT_EQ(profile::ReadInt("S", "k", 5), 5);
+    EXPECT_EQ(profile::ReadString("S", "k", "d", 100), "d");
+    std::filesystem::create_directories(ProfilePath());  // a directory where the file should be
+    EXPECT_EQ(profile::ReadInt("S", "k", 5), 5);
+    EXPECT_EQ(profile::ReadString("S", "k", "d", 100), "d");
+}
+
+TEST_F(ProfileRead, SnapshotListsTheFirstBlockInFileOrder) {
+    WriteProfile("[S]\r\nb=\"2\"\r\n;c=3\r\nA=1\r\nb=4\r\n[T]\r\nx=1\r\n[S]\r\nz=9\r\n");
+    const profile::Snapshot snapshot;
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(snapshot.Entries("s"), (Entries{{"b", "2"}, {"A", "1"}, {"b", "4"}}));
+    EXPECT_EQ(snapshot.ReadInt("S", "b", 0), 2);
+    EXPECT_TRUE(snapshot.Entries("U").empty());
+    WriteProfile("");  // the snapshot keeps what it read
+    EXPECT_EQ(snapshot.ReadString("T", "x", "", 10), "1");
+}
+
+TEST_F(ProfileRead, DirectoryFollowsTheEnvironmentOnEveryCall) {
+    EXPECT_EQ(profile::Directory(), root / "zambrola");
+    EXPECT_EQ(profile::FilePath(), root / "zambrola" / "Kwiro.ini");
+    setenv("XDG_CONFIG_HOME", (root / "other").c_str(), 1);
+    EXPECT_EQ(profile::Directory(), root / "other" / "zambrola");
+
+    const char* oldHome = std::getenv("HOME");
+    const std::optional<std::string> savedHome =
+        oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(profile::Directory(), root / "home" / ".config" / "zambrola");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(profile::Directory(), root / "home" / ".config" / "zambrola");
+    if (savedHome) {
+        setenv("HOME", savedHome->c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
+}

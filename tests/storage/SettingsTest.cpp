@@ -1,0 +1,137 @@
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ProfileFixture.h"
+#include "game/GameSettings.h"
+#include "storage/Profile.h"
+#include "storage/Settings.h"
+
+namespace {
+
+// scheme, sizeIndex, cellSize, columns, rows, colors, refill, shiftRight
+using Fields = std::array<int32_t, 8>;
+
+Fields FieldsOf(const GameSettings& s) {
+    return {s.scheme, s.sizeIndex, s.cellSize, s.columns, s.rows, s.colors, s.refill, s.shiftRight};
+}
+
+Fields Preset(int32_t index) {
+    GameSettings settings;
+    settings.ApplyScheme(index);
+    return FieldsOf(settings);
+}
+
+struct LoadCase {
+    const char* what;
+    const char* ogolne;  // lines of section "Ogolne"; nullptr: no file at all
+    Fields expected;
+};
+
+const std::vector<LoadCase> kLoadCases = {
+    {"no file", nullptr, Preset(3)},
+    {"empty section", "", Preset(3)},
+    {"empty Schemat", "Schemat=\r\n", Preset(3)},
+    {"custom with no other key", "Schemat=-1\r\n", {-1, 4, 50, 10, 8, 4, 0, 0}},
+    {"refill flag any non-zero",
+     "Schemat=-1\r\nUstawienia_A=5\r\nUstawienia_S=-2\r\n",
+     {-1, 4, 50, 10, 8, 4, 1, 1}},
+    {"preset ignores custom keys", "Schemat=0\r\nUstawienia_X=99\r\n", Preset(0)},
+    {"size index gives the cell size",
+     "Schemat=-1\r\nUstawienia_R=2\r\n",
+     {-1, 2, 30, 10, 8, 4, 0, 0}},
+    {"custom values as stored",
+     "Schemat=-1\r\nUstawienia_C=6\r\nUstawienia_X=20\r\nUstawienia_Y=12\r\nUstawienia_A=1\r\n"
+     "Ustawienia_S=0\r\nUstawienia_R=2\r\n",
+     {-1, 2, 30, 20, 12, 6, 1, 0}},
+    {"values below the ranges",
+     "Schemat=-1\r\nUstawienia_C=1\r\nUstawienia_X=0\r\nUstawienia_Y=-3\r\nUstawienia_R=-1\r\n",
+     {-1, 0, 10, 4, 5, 3, 0, 0}},
+    {"values above the ranges",
+     "Schemat=-1\r\nUstawienia_C=99\r\nUstawienia_X=1000\r\nUstawienia_Y=70000\r\n"
+     "Ustawienia_R=9\r\n",
+     {-1, 4, 50, 100, 100, 10, 0, 0}},
+    {"scheme above the table", "Schemat=42\r\n", Preset(3)},
+    {"scheme below custom", "Schemat=-2\r\nUstawienia_X=20\r\n", Preset(3)},
+    {"last preset", "Schemat=9\r\n", Preset(9)},
+};
+
+}  // namespace
+
+using Settings = ProfileFixture;
+
+TEST_F(Settings, LoadTakesDefaultsAndBringsBadValuesIntoRange) {
+    for (const LoadCase& c : kLoadCases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(ProfilePath());
+        if (c.ogolne != nullptr) WriteProfile(std::string("[Ogolne]\r\n") + c.ogolne);
+        g_settings = GameSettings{};
+        g_settings.scheme = 7;  // whatever was there before must not leak through
+        LoadSettings();
+        EXPECT_EQ(FieldsOf(g_settings), c.expected);
+    }
+}
+
+TEST_F(Settings, SaveWritesSevenKeysInOrder) {
+    g_settings.ApplyScheme(5);
+    SaveSettings();
+    EXPECT_EQ(ReadProfile(),
+              "[Ogolne]\r\n"
+              "Schemat=5\r\n"
+              "Ustawienia_C=5\r\n"
+              "Ustawienia_X=25\r\n"
+              "Ustawienia_Y=16\r\n"
+              "Ustawienia_A=1\r\n"
+              "Ustawienia_S=1\r\n"
+              "Ustawienia_R=2\r\n");
+}
+
+TEST_F(Settings, SaveKeepsThePlayerAndTheScores) {
+    WriteProfile("[Ogolne]\r\nGracz=Ala\r\n[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=5,1\r\n");
+    g_settings.ApplyScheme(3);
+    SaveSettings();
+    EXPECT_EQ(profile::ReadString("Ogolne", "Gracz", "", 100), "Ala");
+    EXPECT_EQ(profile::ReadInt("Wynik_3_5_8_8_1_1", "Liczba", 0), 1);
+    EXPECT_EQ(profile::ReadInt("Ogolne", "Ustawienia_R", -1), 4);
+}
+
+TEST_F(Settings, SaveThenLoadGivesTheSameSettings) {
+    GameSettings custom;
+    custom.scheme = kCustomScheme;
+    custom.sizeIndex = 1;
+    custom.cellSize = 20;
+    custom.columns = 37;
+    custom.rows = 55;
+    custom.colors = 9;
+    custom.refill = 0;
+    custom.shiftRight = 1;
+    std::vector<GameSettings> cases = {custom};
+    for (int32_t index = 0; index < kSchemeCount; ++index) {
+        cases.emplace_back().ApplyScheme(index);
+    }
+    for (const GameSettings& saved : cases) {
+        SCOPED_TRACE(saved.scheme);
+        g_settings = saved;
+        SaveSettings();
+        g_settings = GameSettings{};
+        LoadSettings();
+        EXPECT_EQ(FieldsOf(g_settings), FieldsOf(saved));
+    }
+}
+
+TEST_F(Settings, FlagsAreWrittenAsZeroOrOne) {
+    g_settings.scheme = kCustomScheme;
+    g_settings.refill = 7;
+    g_settings.shiftRight = 0;
+    SaveSettings();
+    EXPECT_EQ(profile::ReadString("Ogolne", "Ustawienia_A", "", 10), "1");
+    EXPECT_EQ(profile::ReadString("Ogolne", "Ustawienia_S", "", 10), "0");
+}
+
+TEST(IntToString, PrintsLikePercentD) {
+    EXPECT_EQ(IntToString(0), "0");
+    EXPECT_EQ(IntToString(-1), "-1");
+    EXPECT_EQ(IntToString(312), "312");
+    EXPECT_EQ(IntToString(INT32_MIN), "-2147483648");
+    EXPECT_EQ(IntToString(INT32_MAX), "2147483647");
+}
