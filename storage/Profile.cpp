@@ -308,6 +308,15 @@ void ReplaceFile(const std::filesystem::path& file, std::string_view text) {
     SyncDirectory(directory);
 }
 
+// A profile kept elsewhere behind a symbolic link is updated there, and the link stays.
+std::filesystem::path FileToReplace() {
+    const std::filesystem::path file = FilePath();
+    std::error_code error;
+    if (!std::filesystem::is_symlink(file, error)) return file;
+    std::filesystem::path target = std::filesystem::weakly_canonical(file, error);
+    return error ? file : target;
+}
+
 std::filesystem::path HomeDirectory() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
     if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) {
@@ -386,7 +395,7 @@ std::string ReadString(std::string_view section, std::string_view key, std::stri
 void WriteString(std::string_view section, std::string_view key, std::string_view value) {
     const Lock lock;
     if (TheLock().fd < 0) return;
-    const std::filesystem::path file = FilePath();
+    const std::filesystem::path file = FileToReplace();
     std::string text;
     // A file we cannot read must not be replaced by one holding only the new key.
     if (ReadWholeFile(file, text) == ReadResult::kFailed) return;

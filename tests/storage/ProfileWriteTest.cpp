@@ -201,3 +201,15 @@ TEST_F(ProfileWrite, LockIsReentrantWithinTheProcess) {
     profile::WriteString("S", "k", "2");
     EXPECT_EQ(profile::ReadInt("S", "k", 0), 2);
 }
+
+TEST_F(ProfileWrite, ProfileBehindASymbolicLinkIsUpdatedInPlace) {
+    const std::filesystem::path elsewhere = root / "dotfiles" / "Kwiro.ini";
+    std::filesystem::create_directories(elsewhere.parent_path());
+    std::ofstream(elsewhere, std::ios::binary) << "[S]\r\nk=1\r\n";
+    std::filesystem::create_directories(ProfileDirectory());
+    std::filesystem::create_symlink(elsewhere, ProfilePath());
+    profile::WriteString("S", "k", "2");
+    EXPECT_TRUE(std::filesystem::is_symlink(ProfilePath()));
+    std::ifstream in(elsewhere, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[S]\r\nk=2\r\n");
+}
