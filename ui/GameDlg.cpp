@@ -1,0 +1,182 @@
+#include "ui/GameDlg.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "game/GameSettings.h"
+#include "res/Sprites.h"
+#include "storage/Settings.h"
+#include "ui/MessageBox.h"
+#include "ui/SpriteSheets.h"
+#include "ui/StatusBand.h"
+
+namespace {
+
+constexpr int kBandHeight = 40;
+constexpr int kHelpLineOffset = 20;
+const QColor kTextColour(0x80, 0x80, 0x80);
+
+int FloorDiv(int value, int divisor) {
+    const int quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+int BoardWidth() { return g_settings.columns * g_settings.cellSize; }
+int BoardHeight() { return g_settings.rows * g_settings.cellSize; }
+
+}  // namespace
+
+CGameDlg::CGameDlg() : CDialog(IDD_GAME, nullptr), icon(ProgramIcon()), emptyBrush(Qt::black) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+bool CGameDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    setWindowIcon(icon);
+    LoadSettings();
+    UpdateLayout();
+    board.NewGame();
+    return true;
+}
+
+void CGameDlg::UpdateLayout() {
+    setFixedSize(BoardWidth(), BoardHeight() + kBandHeight);
+    setWindowTitle(QStringLiteral("Quovel: Zambrola - ") +
+                   QString::fromStdString(SchemeName(g_settings.scheme)));
+}
+
+bool CGameDlg::PointToCell(QPoint point, int& column, int& row) const {
+    column = FloorDiv(point.x(), g_settings.cellSize);
+    row = FloorDiv(point.y(), g_settings.cellSize);
+    return column >= 0 && column < g_settings.columns && row >= 0 && row < g_settings.rows;
+}
+
+void CGameDlg::StartNewGame() {
+    board.NewGame();
+    update();
+}
+
+void CGameDlg::ShowSettingsDialog() {}
+
+void CGameDlg::ShowScoresDialog() {}
+
+void CGameDlg::ShowSendScoresDialog() {}
+
+void CGameDlg::ShowAboutDialog() {}
+
+void CGameDlg::OnOK() {}
+
+void CGameDlg::OnCancel() {
+    if (AfxMessageBox(QStringLiteral("Zamknąć się?"), MB_YESNO) != IDYES) return;
+    SaveSettings();
+    CDialog::OnCancel();
+}
+
+bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
+    switch (message->key()) {
+        case Qt::Key_F2:
+            StartNewGame();
+            break;
+        case Qt::Key_F3:
+            ShowSettingsDialog();
+            break;
+        case Qt::Key_F4:
+            ShowScoresDialog();
+            break;
+        case Qt::Key_F11:
+            ShowSendScoresDialog();
+            break;
+        case Qt::Key_F12:
+            ShowAboutDialog();
+            break;
+        default:
+            break;
+    }
+    return CDialog::PreTranslateMessage(message);
+}
+
+void CGameDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    OnPaint(painter);
+}
+
+// Without its sprite sheet the pass paints nothing at all, band included; the next one tries
+// again. On a screen of device-pixel ratio 2 the sheet drawn at twice the size keeps balls sharp.
+void CGameDlg::OnPaint(QPainter& painter) {
+    int scale = painter.device()->devicePixelRatio() >= 2 ? 2 : 1;
+    const QImage* sheet = SpriteSheet(g_settings.sizeIndex, scale);
+    if (sheet == nullptr && scale == 2) {
+        scale = 1;
+        sheet = SpriteSheet(g_settings.sizeIndex, scale);
+    }
+    if (sheet == nullptr) return;
+    PaintBoard(painter, *sheet, scale);
+    PaintStatus(painter);
+}
+
+// Row by row: each row is composed from the sheet in memory and reaches the window in one copy,
+// which costs far less than a copy per cell.
+void CGameDlg::PaintBoard(QPainter& painter, const QImage& sheet, int scale) {
+    const int cellSize = g_settings.cellSize;
+    for (int row = 0; row < g_settings.rows; ++row) {
+        ComposeBoardRow(board, row, sheet, cellSize * scale, emptyBrush.color().rgb(), rowStrip);
+        rowStrip.setDevicePixelRatio(scale);
+        painter.drawImage(QPoint(0, row * cellSize), rowStrip);
+    }
+}
+
+void CGameDlg::PaintStatus(QPainter& painter) {
+    const QRect band(0, BoardHeight(), BoardWidth(), kBandHeight);
+    painter.fillRect(band, Qt::black);
+
+    std::vector<uint32_t> colourCounts;
+    board.CountColors(colourCounts);
+
+    painter.setFont(QApplication::font());
+    painter.setPen(kTextColour);
+    painter.setBackground(Qt::black);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.drawText(band, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                     ScoreLine(board.total, board.active != 0, colourCounts));
+    painter.drawText(band, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     PointsText(board.hoverPoints));
+    const QRect helpLine(0, BoardHeight() + kHelpLineOffset, BoardWidth(),
+                         kBandHeight - kHelpLineOffset);
+    painter.drawText(helpLine, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, HelpLine());
+}
+
+void CGameDlg::mouseMoveEvent(QMouseEvent* event) {
+    OnMouseMove(event->position().toPoint());
+    CDialog::mouseMoveEvent(event);
+}
+
+void CGameDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) OnLButtonDown(event->position().toPoint());
+    CDialog::mousePressEvent(event);
+}
+
+// Every movement repaints, whether or not the points changed.
+void CGameDlg::OnMouseMove(QPoint point) {
+    int column = 0;
+    int row = 0;
+    PointToCell(point, column, row);
+    board.UpdateHover(column, row);
+    update();
+}
+
+// A press that plays no move changes nothing and repaints nothing. The move that ends the game is
+// announced over the repainted board and recorded once the player has closed the message.
+void CGameDlg::OnLButtonDown(QPoint point) {
+    int column = 0;
+    int row = 0;
+    if (!PointToCell(point, column, row) || !board.PlayMove(column, row)) return;
+    update();
+    if (board.active != 0) return;
+    AfxMessageBox(QStringLiteral("Koniec gry.\nWynik: ") +
+                  QString::fromStdString(IntToString(board.total)));
+    board.scores.Add(board.total);
+}

@@ -1,0 +1,24 @@
+// The ball sprite sheets and the drawing of board rows from them.
+#pragma once
+
+#include <QImage>
+
+class CBoard;
+
+// Sheets have 10 columns and 2 rows of sprites; colour c (1..20) sits at column (c-1) mod 10,
+// row (c-1) div 10.
+inline constexpr int kSpriteColumns = 10;
+inline constexpr int kSpriteRows = 2;
+inline constexpr int kSpriteCount = kSpriteColumns * kSpriteRows;
+
+// The sheet for ball size `sizeIndex` drawn at `scale` (1, or 2 for a device-pixel ratio of 2),
+// decoded once and kept. nullptr when there is no such sheet or it cannot be loaded or has not
+// the size of 10 × 2 cells; a failed load is tried again on the next call.
+const QImage* SpriteSheet(int sizeIndex, int scale);
+
+// Draws board row `row` into `strip`, a cellPixels-high image as wide as the board: each ball's
+// sprite copied from `sheet`, `emptyColour` for empty cells and for colours the sheet has no
+// sprite for. cellPixels is the cell size at the sheet's scale. `strip` is (re)allocated as
+// needed.
+void ComposeBoardRow(const CBoard& board, int row, const QImage& sheet, int cellPixels,
+                     QRgb emptyColour, QImage& strip);
