@@ -18,9 +18,9 @@ constexpr std::string_view kCountKey = "Liczba";
 constexpr std::string_view kEntryPrefix = "Wynik_";
 constexpr std::size_t kEntryBufferSize = 200;
 
-// An entry key lost to a failed write reads as a score of 0, but a count claiming more missing
-// entries than this cannot come from failed writes: then only the entries present are listed.
-// This bounds the work and the list by what the section actually holds.
+// An entry lost to a failed write reads as a score of 0. A count claiming more missing entries
+// than this is taken for a damaged or hand-edited one, and only the entries present are listed:
+// the work and the list stay bounded by what the section actually holds.
 constexpr int64_t kMaxMissingEntries = 1000;
 
 std::string EntryKey(int32_t number) { return std::string(kEntryPrefix) + IntToString(number); }
@@ -48,9 +48,13 @@ int32_t EntryNumber(std::string_view key, int32_t count) {
     return static_cast<int32_t>(number);
 }
 
+// The number at the start of an entry, read as atoi reads it; a number too large for a score
+// stops at the nearest end of the range instead of being undefined.
 int32_t LeadingScore(std::string text) {
     text.resize(std::min(text.size(), kEntryBufferSize - 1));
-    return static_cast<int32_t>(std::atoi(text.c_str()));
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
