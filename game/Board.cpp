@@ -26,6 +26,11 @@ int32_t AddPoints(int32_t total, int32_t points) {
     return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
 }
 
+template <typename T>
+void Release(std::vector<T>& array) {
+    std::vector<T>().swap(array);
+}
+
 int32_t RandomColour() { return NextRandom() % g_settings.colors + 1; }
 
 size_t Index(int32_t column, int32_t row) {
@@ -202,11 +207,11 @@ void CBoard::NewGame() {
         AllocateArrays();
     } catch (...) {
         // The old arrays no longer fit the settings: keep nothing that could be played on.
-        cells = {};
-        columnMarks = {};
-        visitMarks = {};
-        fillStack = {};
-        group = {};
+        Release(cells);
+        Release(columnMarks);
+        Release(visitMarks);
+        Release(fillStack);
+        Release(group);
         active = 0;
         throw;
     }
