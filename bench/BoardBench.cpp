@@ -97,15 +97,18 @@ BENCHMARK(BM_PlayMove_BothRules_FiveColours)->Unit(benchmark::kMicrosecond);
 void BM_PlayMove_BothRules_OneColour(benchmark::State& state) { PlayMoveOnFreshBoards(state, 1); }
 BENCHMARK(BM_PlayMove_BothRules_OneColour)->Unit(benchmark::kMicrosecond);
 
-// Shows the runs as usual and keeps each one's time for the ratio printed at the end.
+// Shows the runs as usual and keeps each one's time for the ratio printed at the end: the median
+// when the runs were repeated, else the single run.
 class RecordingReporter : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> times;
 
     void ReportRuns(const std::vector<Run>& reports) override {
         for (const Run& run : reports) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if ((median || single) && !run.error_occurred) {
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(reports);
