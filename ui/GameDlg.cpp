@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include "game/GameSettings.h"
@@ -107,7 +107,9 @@ void CGameDlg::paintEvent(QPaintEvent*) {
 // Without its sprite sheet the pass paints nothing at all, band included; the next one tries
 // again. On a screen of device-pixel ratio 2 the sheet drawn at twice the size keeps balls sharp.
 void CGameDlg::OnPaint(QPainter& painter) {
-    int scale = painter.device()->devicePixelRatio() >= 2 ? 2 : 1;
+    // The engine's device is the one painted on, also when the painting is redirected.
+    const QPaintDevice* device = painter.paintEngine()->paintDevice();
+    int scale = device->devicePixelRatio() >= 2 ? 2 : 1;
     const QImage* sheet = SpriteSheet(g_settings.sizeIndex, scale);
     if (sheet == nullptr && scale == 2) {
         scale = 1;

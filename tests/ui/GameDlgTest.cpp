@@ -1,0 +1,411 @@
+// The game window on the offscreen platform: layout, painting, mouse, keys and closing.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include "game/GameSettings.h"
+#include "game/Random.h"
+#include "tests/ui/ModalDriver.h"
+#include "ui/GameDlg.h"
+#include "ui/SpriteSheets.h"
+#include "ui/StatusBand.h"
+
+namespace {
+
+// Custom settings: 10 × 8 cells of 50 pixels, three colours, no refill, no sliding.
+const QByteArray kSmallCustomProfile =
+    "[Ogolne]\r\nSchemat=-1\r\nUstawienia_C=3\r\nUstawienia_X=10\r\nUstawienia_Y=8\r\n"
+    "Ustawienia_A=0\r\nUstawienia_S=0\r\nUstawienia_R=4\r\n";
+
+// Colours 1 and 2 alternate, so no two neighbours match, except the two vertical pairs of colour 3
+// at (9, 6–7) and (4, 3–4); the top-left cell is empty. Removing one pair leaves the other as the
+// only move: removing both ends the game with 4 points.
+void LayTwoPairs(CBoard& board) {
+    for (int column = 0; column < g_settings.columns; ++column) {
+        for (int row = 0; row < g_settings.rows; ++row) {
+            board.SetCell(column, row, 1 + (column + row) % 2);
+        }
+    }
+    for (QPoint cell : {QPoint(9, 6), QPoint(9, 7), QPoint(4, 3), QPoint(4, 4)}) {
+        board.SetCell(cell.x(), cell.y(), 3);
+    }
+    board.SetCell(0, 0, 0);
+}
+
+std::vector<int> Cells(const CBoard& board) {
+    std::vector<int> cells;
+    for (int column = 0; column < g_settings.columns; ++column) {
+        for (int row = 0; row < g_settings.rows; ++row) cells.push_back(board.GetCell(column, row));
+    }
+    return cells;
+}
+
+QPoint Centre(int column, int row) {
+    const int cell = g_settings.cellSize;
+    return {column * cell + cell / 2, row * cell + cell / 2};
+}
+
+QRect CellRect(int column, int row) {
+    const int cell = g_settings.cellSize;
+    return {column * cell, row * cell, cell, cell};
+}
+
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+class GameWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(profileDir.isValid());
+        qputenv("XDG_CONFIG_HOME", profileDir.path().toUtf8());
+        g_settings = GameSettings{};
+    }
+
+    QString ProfilePath() const {
+        return profileDir.path() + QStringLiteral("/zambrola/Kwiro.ini");
+    }
+
+    void WriteProfile(const QByteArray& text) {
+        ASSERT_TRUE(QDir(profileDir.path()).mkpath(QStringLiteral("zambrola")));
+        QFile file(ProfilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QByteArray Profile() const {
+        QFile file(ProfilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Opens the game window, runs `script` in it, and closes it if the script did not.
+    int RunGame(const std::function<void(CGameDlg&)>& script) {
+        CGameDlg dialog;
+        return RunModal(dialog, [&] {
+            ProcessEvents();
+            script(dialog);
+        });
+    }
+
+    // Points at a cell first, so that a following click is no movement of its own.
+    static void HoverThenCount(CGameDlg& dialog, QPoint point, PaintCounter& paints) {
+        QTest::mouseMove(dialog.windowHandle(), point);
+        ProcessEvents();
+        paints.count = 0;
+    }
+
+    QTemporaryDir profileDir;
+    MessageBoxDriver boxes;
+};
+
+TEST_F(GameWindowTest, CaptionAndClientSizeFollowTheSettings) {
+    struct Case {
+        QByteArray profile;
+        QString scheme;
+        QSize client;
+    };
+    const std::vector<Case> cases = {
+        {QByteArray(), QStringLiteral("standard plus"), {400, 440}},
+        {"[Ogolne]\r\nSchemat=2\r\n", QStringLiteral("standard"), {400, 440}},
+        {"[Ogolne]\r\nSchemat=9\r\n", QStringLiteral("kto się zmęczy pierwszy III"), {720, 520}},
+        {"[Ogolne]\r\nSchemat=-1\r\nUstawienia_C=6\r\nUstawienia_X=20\r\nUstawienia_Y=12\r\n"
+         "Ustawienia_R=2\r\n",
+         QStringLiteral("NIESTANDARDOWA"),
+         {600, 400}},
+        {"[Ogolne]\r\nSchemat=-1\r\n", QStringLiteral("NIESTANDARDOWA"), {500, 440}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.scheme.toStdString());
+        if (!testCase.profile.isEmpty()) WriteProfile(testCase.profile);
+        RunGame([&](CGameDlg& dialog) {
+            EXPECT_EQ(dialog.windowTitle(),
+                      QStringLiteral("Quovel: Zambrola - ") + testCase.scheme);
+            EXPECT_EQ(dialog.size(), testCase.client);
+            EXPECT_EQ(dialog.board.active, 1);
+            EXPECT_FALSE(dialog.windowIcon().isNull());
+        });
+    }
+}
+
+TEST_F(GameWindowTest, PaintsEachBallFromItsSpriteAndEmptyCellsBlack) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        const QImage* sheet = SpriteSheet(g_settings.sizeIndex, 1);
+        ASSERT_NE(sheet, nullptr);
+        const int cell = g_settings.cellSize;
+        g_settings.colors = 20;          // the sheets' twenty balls
+        dialog.board.SetCell(0, 0, 10);  // first sheet row, last column
+        dialog.board.SetCell(1, 0, 11);  // second sheet row, first column
+        dialog.board.SetCell(2, 0, 3);
+        dialog.board.SetCell(3, 0, 0);
+        dialog.board.SetCell(4, 0, 20);
+        const QImage window = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        EXPECT_EQ(window.copy(CellRect(0, 0)), sheet->copy(9 * cell, 0, cell, cell));
+        EXPECT_EQ(window.copy(CellRect(1, 0)), sheet->copy(0, cell, cell, cell));
+        EXPECT_EQ(window.copy(CellRect(2, 0)), sheet->copy(2 * cell, 0, cell, cell));
+        QImage black(cell, cell, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        EXPECT_EQ(window.copy(CellRect(3, 0)), black);
+        EXPECT_EQ(window.copy(CellRect(4, 0)), sheet->copy(9 * cell, cell, cell, cell));
+    });
+}
+
+TEST_F(GameWindowTest, PaintsTheDoubleSizeSheetOnADoubleDensityScreen) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        const QImage* sheet = SpriteSheet(g_settings.sizeIndex, 2);
+        ASSERT_NE(sheet, nullptr);
+        const int cell = g_settings.cellSize * 2;
+        dialog.board.SetCell(0, 0, 5);
+        QImage window(dialog.size() * 2, QImage::Format_RGB32);
+        window.setDevicePixelRatio(2);
+        dialog.render(&window);
+        window.setDevicePixelRatio(1);
+        EXPECT_EQ(window.copy(0, 0, cell, cell), sheet->copy(4 * cell, 0, cell, cell));
+    });
+}
+
+// Geometry from the font's own metrics: the score line centred at the top of the band, the
+// points text at its left over it, the key help at the left of the lower half; grey on black.
+TEST_F(GameWindowTest, StatusBandShowsItsTextsInGreyOnBlack) {
+    WriteProfile(
+        "[Ogolne]\r\nSchemat=-1\r\nUstawienia_C=3\r\nUstawienia_X=20\r\nUstawienia_Y=8\r\n"
+        "Ustawienia_R=3\r\n");
+    RunGame([&](CGameDlg& dialog) {
+        const QImage window = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QFontMetrics metrics(QApplication::font());
+        std::vector<uint32_t> counts;
+        dialog.board.CountColors(counts);
+        const int top = g_settings.rows * g_settings.cellSize;
+        const int width = g_settings.columns * g_settings.cellSize;
+        const int scoreWidth = metrics.horizontalAdvance(ScoreLine(0, true, counts));
+        const int pointsWidth = metrics.horizontalAdvance(PointsText(0));
+        const int helpWidth = metrics.horizontalAdvance(HelpLine());
+        ASSERT_LT(pointsWidth, (width - scoreWidth) / 2);
+        ASSERT_LT(helpWidth, width);
+
+        int scoreGrey = 0, pointsGrey = 0, helpGrey = 0;
+        for (int y = top; y < top + 40; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const QColor colour = window.pixelColor(x, y);
+                ASSERT_LE(std::max({colour.red(), colour.green(), colour.blue()}), 0x80)
+                    << x << "," << y;
+                if (colour == QColor(Qt::black)) continue;
+                const bool upperLine = y < top + metrics.height();
+                const bool lowerLine = y >= top + 20 && y < top + 20 + metrics.height();
+                if (upperLine && x <= pointsWidth) {
+                    ++pointsGrey;
+                } else if (upperLine && std::abs(2 * x + 1 - width) <= scoreWidth + 2) {
+                    ++scoreGrey;
+                } else if (lowerLine && x <= helpWidth) {
+                    ++helpGrey;
+                } else {
+                    ADD_FAILURE() << "text outside its place at " << x << "," << y;
+                    return;
+                }
+            }
+        }
+        EXPECT_GT(scoreGrey, 0);
+        EXPECT_GT(pointsGrey, 0);
+        EXPECT_GT(helpGrey, 0);
+    });
+}
+
+TEST_F(GameWindowTest, HoverShowsTheGroupsPointsAndRepaintsOnEveryMove) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayTwoPairs(dialog.board);
+        PaintCounter paints(dialog);
+        QWindow* window = dialog.windowHandle();
+        struct Step {
+            QPoint point;
+            int points;
+        };
+        const std::vector<Step> steps = {
+            {Centre(9, 6), 2}, {Centre(9, 6) + QPoint(1, 1), 2},
+            {Centre(1, 1), 0}, {Centre(0, 0), 0},
+            {Centre(4, 4), 2}, {QPoint(250, 420), 0},
+        };
+        for (const Step& step : steps) {
+            const int before = paints.count;
+            QTest::mouseMove(window, step.point);
+            ProcessEvents();
+            EXPECT_EQ(dialog.board.hoverPoints, step.points)
+                << step.point.x() << "," << step.point.y();
+            EXPECT_GT(paints.count, before);
+        }
+    });
+}
+
+TEST_F(GameWindowTest, ClickOnAGroupRemovesItAndRepaints) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayTwoPairs(dialog.board);
+        PaintCounter paints(dialog);
+        HoverThenCount(dialog, Centre(9, 7), paints);
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, Centre(9, 7));
+        ProcessEvents();
+        EXPECT_EQ(dialog.board.total, 2);
+        EXPECT_EQ(dialog.board.active, 1);
+        EXPECT_EQ(dialog.board.GetCell(9, 0), 0);
+        EXPECT_EQ(dialog.board.GetCell(9, 1), 0);
+        EXPECT_GT(paints.count, 0);
+        EXPECT_EQ(dialog.board.hoverPoints, 2);  // kept until the pointer moves
+    });
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(GameWindowTest, ClicksThatPlayNoMoveChangeNothingAndRepaintNothing) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayTwoPairs(dialog.board);
+        const std::vector<int> cells = Cells(dialog.board);
+        PaintCounter paints(dialog);
+        for (QPoint point : {Centre(0, 0), Centre(1, 1), QPoint(250, 410), QPoint(499, 439)}) {
+            HoverThenCount(dialog, point, paints);
+            QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, point);
+            ProcessEvents();
+            EXPECT_EQ(paints.count, 0) << point.x() << "," << point.y();
+        }
+        EXPECT_EQ(Cells(dialog.board), cells);
+        EXPECT_EQ(dialog.board.total, 0);
+    });
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(GameWindowTest, TheLastMoveIsAnnouncedOnceAndRecordedOnlyAfterOk) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayTwoPairs(dialog.board);
+        QWindow* window = dialog.windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, {}, Centre(9, 7));
+        boxes.Answer(QMessageBox::Ok, [&] {
+            EXPECT_EQ(dialog.board.active, 0);
+            EXPECT_FALSE(Profile().contains("Liczba"));
+        });
+        QTest::mouseClick(window, Qt::LeftButton, {}, Centre(4, 4));
+        ProcessEvents();
+        EXPECT_TRUE(Profile().contains("Liczba=1"));
+        EXPECT_EQ(dialog.board.scores.list, std::vector<int32_t>{4});
+
+        for (QPoint cell : {QPoint(4, 7), QPoint(9, 7), QPoint(5, 5)}) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, Centre(cell.x(), cell.y()));
+        }
+        ProcessEvents();
+        EXPECT_EQ(dialog.board.total, 4);
+    });
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, QStringLiteral("Koniec gry.\nWynik: 4"));
+    EXPECT_EQ(boxes.seen[0].caption, QStringLiteral("Zambrola"));
+    EXPECT_EQ(boxes.seen[0].buttons.size(), 1);
+    EXPECT_EQ(Profile().count("Liczba="), 1);
+}
+
+// Each press of F2, automatic repeats included, deals once more from the one generator.
+TEST_F(GameWindowTest, F2DealsANewGameForEveryPressAndRecordsNothing) {
+    RunGame([&](CGameDlg& dialog) {
+        QWindow* window = dialog.windowHandle();
+        dialog.board.PlayMove(0, 0);
+        SeedRandom(99);
+        QTest::simulateEvent(window, true, Qt::Key_F2, Qt::NoModifier, QString(), false);
+        QTest::simulateEvent(window, true, Qt::Key_F2, Qt::NoModifier, QString(), true);
+        QTest::simulateEvent(window, true, Qt::Key_F2, Qt::NoModifier, QString(), true);
+        QTest::simulateEvent(window, false, Qt::Key_F2, Qt::NoModifier, QString(), false);
+        ProcessEvents();
+
+        SeedRandom(99);
+        CBoard expected;
+        for (int deal = 0; deal < 3; ++deal) expected.NewGame();
+        EXPECT_EQ(Cells(dialog.board), Cells(expected));
+        EXPECT_EQ(dialog.board.total, 0);
+        EXPECT_EQ(dialog.board.hoverPoints, 0);
+        EXPECT_EQ(dialog.board.active, 1);
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_FALSE(Profile().contains("Liczba"));
+}
+
+TEST_F(GameWindowTest, EnterAndTheOtherKeysLeaveTheGameAlone) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayTwoPairs(dialog.board);
+        const std::vector<int> cells = Cells(dialog.board);
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5,
+                            Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10,
+                            Qt::Key_F11, Qt::Key_F12, Qt::Key_Space}) {
+            QTest::keyClick(dialog.windowHandle(), key);
+            ProcessEvents();
+            EXPECT_TRUE(dialog.isVisible()) << key;
+        }
+        EXPECT_EQ(Cells(dialog.board), cells);
+    });
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(GameWindowTest, EscapeOrTheCloseBoxThenNoChangesNothing) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayTwoPairs(dialog.board);
+        const std::vector<int> cells = Cells(dialog.board);
+        boxes.Answer(QMessageBox::No);
+        boxes.Answer(QMessageBox::No);
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+        dialog.close();
+        ProcessEvents();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(Cells(dialog.board), cells);
+    });
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    for (const MessageBoxDriver::Box& box : boxes.seen) {
+        EXPECT_EQ(box.text, QStringLiteral("Zamknąć się?"));
+        EXPECT_EQ(box.caption, QStringLiteral("Zambrola"));
+        EXPECT_EQ(box.defaultButton, QStringLiteral("&Tak"));
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
+    }
+    EXPECT_EQ(Profile(), kSmallCustomProfile);
+}
+
+TEST_F(GameWindowTest, EscapeThenYesSavesTheSettingsAndCloses) {
+    boxes.Answer(QMessageBox::Yes);
+    const int result = RunGame([&](CGameDlg& dialog) {
+        dialog.board.PlayMove(0, 7);
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+        ProcessEvents();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(Profile(),
+              "[Ogolne]\r\nSchemat=3\r\nUstawienia_C=5\r\nUstawienia_X=8\r\nUstawienia_Y=8\r\n"
+              "Ustawienia_A=1\r\nUstawienia_S=1\r\nUstawienia_R=4\r\n");
+}
+
+TEST_F(GameWindowTest, PointsLeftOfOrAboveTheWindowAreNoCells) {
+    RunGame([&](CGameDlg& dialog) {
+        int column = 0, row = 0;
+        EXPECT_TRUE(dialog.PointToCell(QPoint(0, 0), column, row));
+        EXPECT_FALSE(dialog.PointToCell(QPoint(-1, 10), column, row));
+        EXPECT_EQ(column, -1);
+        EXPECT_FALSE(dialog.PointToCell(QPoint(10, -49), column, row));
+        EXPECT_EQ(row, -1);
+        EXPECT_FALSE(dialog.PointToCell(QPoint(10, 400), column, row));
+        EXPECT_EQ(row, 8);
+        EXPECT_TRUE(dialog.PointToCell(QPoint(399, 399), column, row));
+        EXPECT_EQ(column, 7);
+    });
+}
+
+}  // namespace
