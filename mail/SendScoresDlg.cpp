@@ -1,0 +1,58 @@
+#include "mail/SendScoresDlg.h"
+
+#include <QFile>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "mail/ScoreMail.h"
+#include "storage/PlayerName.h"
+#include "storage/Profile.h"
+#include "ui/DataExchange.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+constexpr int kNameLimit = 100;
+const std::filesystem::path kCopyName = "WDW.txt";
+
+// Copies the profile to "WDW.txt" in the current directory, replacing an earlier copy. The
+// absolute path of the copy, or nothing when the current directory or the copy failed.
+std::optional<std::filesystem::path> CopyProfile() {
+    std::error_code error;
+    const std::filesystem::path copy = std::filesystem::absolute(kCopyName, error);
+    if (error) return std::nullopt;
+    std::filesystem::copy_file(profile::FilePath(), copy,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) return std::nullopt;
+    return copy;
+}
+
+}  // namespace
+
+CSendScoresDlg::CSendScoresDlg(QWidget* parent)
+    : CDialog(IDD_SEND_SCORES, parent), playerName(QString::fromStdString(LoadPlayerName())) {}
+
+void CSendScoresDlg::DoDataExchange(CDataExchange& dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_PLAYER_NAME, playerName);
+    DDV_MaxChars(dx, playerName, kNameLimit);
+    if (dx.saveAndValidate && playerName.isEmpty()) {
+        dx.PrepareEditCtrl(IDC_PLAYER_NAME);
+        AfxMessageBox(QStringLiteral("Podaj swoje imię i nazwisko."));
+        dx.Fail();
+    }
+}
+
+void CSendScoresDlg::OnOK() {
+    if (!UpdateData(true)) return;
+    SavePlayerName(playerName.toStdString());
+    profile::Flush();
+    const std::optional<std::filesystem::path> copy = CopyProfile();
+    if (!copy) {
+        AfxMessageBox(QStringLiteral("Nie udało się wysłać wyników."));
+        return;
+    }
+    if (SendScoreMail(QFile::decodeName(copy->c_str()), g_scoreRecipient) != 0) return;
+    CDialog::OnOK();
+}

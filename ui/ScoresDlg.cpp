@@ -1,0 +1,35 @@
+#include "ui/ScoresDlg.h"
+
+#include <QListWidget>
+
+#include "game/GameSettings.h"
+#include "storage/Settings.h"
+#include "ui/DataExchange.h"
+
+CScoresDlg::CScoresDlg(const std::vector<int32_t>& scoreList, int colors, int columns, int rows,
+                       QWidget* parent)
+    : CDialog(IDD_SCORES, parent),
+      scoreList(scoreList),
+      colors(colors),
+      columns(columns),
+      rows(rows) {}
+
+void CScoresDlg::DoDataExchange(CDataExchange& dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_SCORE_LIST, listBox);
+    if (dx.saveAndValidate) return;
+    // One line per score in the book's order; the list box never sorts them as text.
+    listBox->clear();
+    for (const int32_t score : scoreList) {
+        listBox->addItem(QString::fromStdString(IntToString(score)));
+    }
+}
+
+bool CScoresDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    setWindowTitle(QStringLiteral("Wyniki (%1): kolorów: %2, plansza: %3x%4")
+                       .arg(QString::fromStdString(SchemeName(g_settings.scheme)),
+                            QString::number(colors), QString::number(columns),
+                            QString::number(rows)));
+    return true;
+}
