@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The real program on a private X server, driven like a player: it starts with an empty profile,
+# shows its window, plays a move under the mouse, asks before closing and then writes the settings.
+# Usage: play_and_close.sh PATH_TO_ZAMBROLA
+set -euo pipefail
+
+program=$1
+work=$(mktemp -d)
+server=
+game=
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null || true
+    [ -n "$server" ] && kill "$server" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Xvfb picks a free display and tells which.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+
+export XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb
+"$program" 2>"$work/game.log" &
+game=$!
+
+# A first start plays preset 3, "standard plus": 8 × 8 cells of 50 pixels.
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quovel: Zambrola - standard plus$' |
+    head -n 1) || fail "no game window"
+read -r width height < <(xdotool getwindowgeometry --shell "$window" |
+    awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} END{print w, h}')
+[ "$width" = 400 ] && [ "$height" = 440 ] || fail "window is ${width}x${height}, not 400x440"
+
+snapshot() { xwd -silent -id "$window" >"$1"; }
+
+# Waits until the window's picture stops changing; leaves it in $work/now.
+settle() {
+    snapshot "$work/now"
+    for _ in $(seq 20); do
+        sleep 0.1
+        snapshot "$work/next"
+        cmp -s "$work/now" "$work/next" && return 0
+        mv "$work/next" "$work/now"
+    done
+}
+
+# The deal is random: point at cell after cell, and click, until a click changes the picture (the
+# hover has already painted its points, so only a move can change it).
+moved=
+for row in 0 1 2 3 4 5 6 7; do
+    for column in 0 1 2 3 4 5 6 7; do
+        xdotool mousemove --window "$window" $((column * 50 + 25)) $((row * 50 + 25))
+        settle
+        cp "$work/now" "$work/before"
+        xdotool click 1
+        for _ in $(seq 10); do
+            sleep 0.1
+            snapshot "$work/after"
+            if ! cmp -s "$work/before" "$work/after"; then
+                moved=yes
+                break 3
+            fi
+        done
+    done
+done
+[ -n "$moved" ] || fail "no click on the board played a move"
+
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zambrola$' | head -n 1) ||
+    fail "no question before closing"
+xdotool windowfocus --sync "$box"
+xdotool key Return  # "Tak" is the default button
+
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game" 2>/dev/null && fail "the game did not end after Yes"
+status=0
+wait "$game" || status=$?
+game=
+[ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
+
+profile="$XDG_CONFIG_HOME/zambrola/Kwiro.ini"
+[ -f "$profile" ] || fail "no profile file at $profile"
+expected=$(printf '%s\r\n' '[Ogolne]' 'Schemat=3' 'Ustawienia_C=5' 'Ustawienia_X=8' \
+    'Ustawienia_Y=8' 'Ustawienia_A=1' 'Ustawienia_S=1' 'Ustawienia_R=4')
+[ "$(cat "$profile")" = "$expected" ] || fail "profile reads: $(cat -A "$profile")"
+echo "PASS"
