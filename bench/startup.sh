@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Start-up time of the game, from process start to its first painted frame, against a bare Qt
+# dialog program, on a private X server (Xvfb). Prints the median of each and their ratio.
+# Usage: bench/startup.sh [BUILD_DIR]   (default: build/release; RUNS=n sets the number of runs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/release}
+runs=${RUNS:-21}
+for program in "$build/app/zambrola" "$build/bench/bare_dialog" "$build/bench/first_frame"; do
+    [ -x "$program" ] || { echo "missing $program: build first" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+server=
+cleanup() {
+    [ -n "$server" ] && kill "$server" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+measure() {
+    for _ in $(seq "$runs"); do
+        # Every start of the game is a first start: an empty profile.
+        rm -rf "$work/config"
+        XDG_CONFIG_HOME="$work/config" "$build/bench/first_frame" "$@"
+    done | median
+}
+
+# One unmeasured start of each warms the file cache.
+measure_runs=$runs
+runs=1
+measure "$build/app/zambrola" >/dev/null
+measure "$build/bench/bare_dialog" >/dev/null
+runs=$measure_runs
+
+game=$(measure "$build/app/zambrola")
+bare=$(measure "$build/bench/bare_dialog")
+echo "first frame, median of $runs starts: zambrola $game ms, bare dialog $bare ms"
+awk -v g="$game" -v b="$bare" 'BEGIN { printf "zambrola / bare dialog = %.2f\n", g / b }'
