@@ -7,9 +7,13 @@
 #include <QPainter>
 
 #include "game/GameSettings.h"
+#include "mail/SendScoresDlg.h"
 #include "res/Sprites.h"
 #include "storage/Settings.h"
+#include "ui/AboutDlg.h"
 #include "ui/MessageBox.h"
+#include "ui/ScoresDlg.h"
+#include "ui/SettingsDlg.h"
 #include "ui/SpriteSheets.h"
 #include "ui/StatusBand.h"
 
@@ -60,13 +64,30 @@ void CGameDlg::StartNewGame() {
     update();
 }
 
-void CGameDlg::ShowSettingsDialog() {}
+// OK deals at once, even with nothing changed, and repaints: the board on screen must be the
+// one the next click plays on.
+void CGameDlg::ShowSettingsDialog() {
+    CSettingsDlg dialog(this);
+    if (dialog.DoModal() != IDOK) return;
+    UpdateLayout();
+    StartNewGame();
+}
 
-void CGameDlg::ShowScoresDialog() {}
+void CGameDlg::ShowScoresDialog() {
+    CScoresDlg dialog(board.scores.list, g_settings.colors, g_settings.columns, g_settings.rows,
+                      this);
+    dialog.DoModal();
+}
 
-void CGameDlg::ShowSendScoresDialog() {}
+void CGameDlg::ShowSendScoresDialog() {
+    CSendScoresDlg dialog(this);
+    dialog.DoModal();
+}
 
-void CGameDlg::ShowAboutDialog() {}
+void CGameDlg::ShowAboutDialog() {
+    CAboutDlg dialog(this);
+    dialog.DoModal();
+}
 
 void CGameDlg::OnOK() {}
 
