@@ -1,0 +1,152 @@
+// The game window's function keys open the dialogs: F3 settings (OK deals a new game of the new
+// size), F4 scores, F11 send scores, F12 About.
+#include <QLabel>
+#include <QListWidget>
+#include <QWindow>
+
+#include "mail/SendScoresDlg.h"
+#include "storage/PlayerName.h"
+#include "tests/dialogs/DialogFixture.h"
+#include "ui/AboutDlg.h"
+#include "ui/GameDlg.h"
+#include "ui/ScoresDlg.h"
+#include "ui/SettingsDlg.h"
+
+namespace {
+
+std::vector<int> Cells(const CBoard& board) {
+    std::vector<int> cells;
+    for (int row = 0; row < g_settings.rows; ++row) {
+        for (int column = 0; column < g_settings.columns; ++column) {
+            cells.push_back(board.GetCell(column, row));
+        }
+    }
+    return cells;
+}
+
+class LaunchersTest : public DialogFixture {
+  protected:
+    // Opens the game window on the settings of the (empty) profile and runs `script` in it.
+    static void RunGame(const std::function<void(CGameDlg&)>& script) {
+        CGameDlg window;
+        RunModal(window, [&] {
+            ProcessEvents();
+            script(window);
+        });
+    }
+
+    // Presses `key` in the game window and runs `script` in the dialog it opens.
+    template <typename Dialog>
+    static bool PressFor(CGameDlg& window, Qt::Key key,
+                         const std::function<void(Dialog&)>& script) {
+        return WithNextDialog<Dialog>([&] { QTest::keyClick(window.windowHandle(), key); }, script);
+    }
+
+    bool ProfileExists() const {
+        return QFile::exists(profileDir.filePath(QStringLiteral("zambrola/Kwiro.ini")));
+    }
+};
+
+TEST_F(LaunchersTest, F3ThenOkDealsANewGameOfTheNewSizeUnderTheNewCaption) {
+    RunGame([this](CGameDlg& window) {
+        window.board.total = 77;  // points of a game in progress, not to be recorded
+        const bool opened = PressFor<CSettingsDlg>(window, Qt::Key_F3, [](CSettingsDlg& dialog) {
+            ChooseEntry(ListOf(dialog, IDC_SCHEME), 10);  // "kto się zmęczy pierwszy III"
+            Press(dialog, IDOK);
+        });
+        ASSERT_TRUE(opened);
+
+        EXPECT_EQ(g_settings.scheme, 9);
+        EXPECT_EQ(window.windowTitle(), "Quovel: Zambrola - kto się zmęczy pierwszy III");
+        EXPECT_EQ(window.size(), QSize(72 * 10, 48 * 10 + 40));
+        EXPECT_EQ(window.board.total, 0);
+        EXPECT_TRUE(window.board.scores.list.empty());
+        for (int cell : Cells(window.board)) {
+            ASSERT_GE(cell, 1);
+            ASSERT_LE(cell, 4);
+        }
+        EXPECT_FALSE(ProfileExists());
+    });
+}
+
+TEST_F(LaunchersTest, F3ThenOkWithNothingChangedStillDealsAndRepaints) {
+    RunGame([](CGameDlg& window) {
+        window.board.total = 77;
+        const QString caption = window.windowTitle();
+        PaintCounter paints(window);
+        ASSERT_TRUE(PressFor<CSettingsDlg>(window, Qt::Key_F3,
+                                           [](CSettingsDlg& dialog) { Press(dialog, IDOK); }));
+        ProcessEvents();
+        EXPECT_EQ(window.board.total, 0);
+        EXPECT_EQ(window.windowTitle(), caption);
+        EXPECT_GT(paints.count, 0);
+    });
+}
+
+TEST_F(LaunchersTest, F3ThenCancelLeavesTheGameAsItWas) {
+    RunGame([](CGameDlg& window) {
+        window.board.total = 77;
+        const std::vector<int> cells = Cells(window.board);
+        const QString caption = window.windowTitle();
+        const QSize size = window.size();
+        const GameSettings settings = g_settings;
+
+        ASSERT_TRUE(PressFor<CSettingsDlg>(window, Qt::Key_F3, [](CSettingsDlg& dialog) {
+            ChooseEntry(ListOf(dialog, IDC_SCHEME), 6);
+            Press(dialog, IDCANCEL);
+        }));
+
+        EXPECT_EQ(window.board.total, 77);
+        EXPECT_EQ(Cells(window.board), cells);
+        EXPECT_EQ(window.windowTitle(), caption);
+        EXPECT_EQ(window.size(), size);
+        EXPECT_EQ(g_settings.scheme, settings.scheme);
+        EXPECT_EQ(g_settings.columns, settings.columns);
+    });
+}
+
+TEST_F(LaunchersTest, F4ListsTheBooksScoresUnderTheCurrentSettings) {
+    RunGame([](CGameDlg& window) {
+        window.board.scores.list = {100, 90, 90, 85};
+        const QString caption = QStringLiteral("Wyniki (%1): kolorów: %2, plansza: %3x%4")
+                                    .arg(QString::fromStdString(SchemeName(g_settings.scheme)))
+                                    .arg(g_settings.colors)
+                                    .arg(g_settings.columns)
+                                    .arg(g_settings.rows);
+        ASSERT_TRUE(PressFor<CScoresDlg>(window, Qt::Key_F4, [&](CScoresDlg& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), caption);
+            auto* list = qobject_cast<QListWidget*>(dialog.GetDlgItem(IDC_SCORE_LIST));
+            ASSERT_EQ(list->count(), 4);
+            EXPECT_EQ(list->item(0)->text(), "100");
+            EXPECT_EQ(list->item(3)->text(), "85");
+            Press(dialog, IDOK);
+        }));
+    });
+}
+
+TEST_F(LaunchersTest, F12ShowsTheAboutBox) {
+    RunGame([](CGameDlg& window) {
+        ASSERT_TRUE(PressFor<CAboutDlg>(window, Qt::Key_F12, [](CAboutDlg& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Zambrola");
+            QStringList texts;
+            for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+            EXPECT_TRUE(texts.contains("Zambrola - wersja 0.1"));
+            EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(IDOK));
+            Press(dialog, IDOK);
+        }));
+    });
+}
+
+TEST_F(LaunchersTest, F11AsksForTheNameStoredLastTime) {
+    SavePlayerName("Ola");
+    RunGame([](CGameDlg& window) {
+        ASSERT_TRUE(PressFor<CSendScoresDlg>(window, Qt::Key_F11, [](CSendScoresDlg& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Wyślij Wyniki");
+            EXPECT_EQ(EditOf(dialog, IDC_PLAYER_NAME)->text(), "Ola");
+            EXPECT_EQ(dialog.focusWidget(), EditOf(dialog, IDC_PLAYER_NAME));
+            Press(dialog, IDCANCEL);
+        }));
+    });
+}
+
+}  // namespace
