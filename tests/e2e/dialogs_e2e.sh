@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The function keys of the real program on a private X server: F3, F4, F12 and F11 each open
+# their dialog, found by its caption, and a send from F11 reaches a recording stand-in for
+# xdg-email that is first on the PATH.
+# Usage: dialogs_e2e.sh PATH_TO_ZAMBROLA SCORE_RECIPIENT
+set -euo pipefail
+
+program=$1
+recipient=$2
+work=$(mktemp -d)
+server=
+game=
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null || true
+    [ -n "$server" ] && kill "$server" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The stand-in records its arguments, one per line (none holds a line break), and a copy of the
+# file after --attach.
+mkdir -p "$work/bin" "$work/run"
+cat >"$work/bin/xdg-email" <<'SCRIPT'
+#!/bin/sh
+printf '%s\n' "$@" >"$0.args.part"
+while [ $# -gt 0 ]; do
+    [ "$1" = --attach ] && cat "$2" >"$0.attachment"
+    shift
+done
+mv "$0.args.part" "$0.args"
+SCRIPT
+chmod +x "$work/bin/xdg-email"
+export PATH="$work/bin:$PATH"
+
+# Xvfb picks a free display and tells which.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+
+export XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb
+# The send leaves its copy "WDW.txt" in the current directory.
+(cd "$work/run" && exec "$program") 2>"$work/game.log" &
+game=$!
+
+# A first start plays preset 3, "standard plus".
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quovel: Zambrola - standard plus$' |
+    head -n 1) || fail "no game window"
+
+# Presses a key in the game window; prints the id of the window captioned `pattern` it opens.
+open_with() {
+    xdotool windowfocus --sync "$window"
+    xdotool key "$1"
+    timeout 10 xdotool search --sync --onlyvisible --name "$2" | head -n 1 ||
+        fail "$1 opened no window captioned $2"
+}
+
+wait_closed() {
+    for _ in $(seq 100); do
+        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+        sleep 0.1
+    done
+    fail "window $1 stayed open"
+}
+
+close_with_escape() {
+    xdotool windowfocus --sync "$1"
+    xdotool key Escape
+    wait_closed "$1"
+}
+
+dialog=$(open_with F3 '^Ustawienia$')
+close_with_escape "$dialog"
+
+dialog=$(open_with F4 '^Wyniki \(standard plus\): kolorów: 5, plansza: 8x8$')
+close_with_escape "$dialog"
+
+dialog=$(open_with F12 '^Zambrola$')
+close_with_escape "$dialog"
+
+dialog=$(open_with F11 '^Wyślij Wyniki$')
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 20 'Jan Kowalski'
+xdotool key Return
+for _ in $(seq 100); do [ -f "$work/bin/xdg-email.args" ] && break; sleep 0.1; done
+[ -f "$work/bin/xdg-email.args" ] || fail "xdg-email was not run: $(cat "$work/game.log")"
+wait_closed "$dialog"
+
+expected=$(printf '%s\n' --utf8 --subject Zambrola-wyniki --body \
+    'Proszę nie zmianiać niczego w tej wiadomości. Może to spowodować, że wyniki nie zostaną wczytane przez automat do przechowywania wyników.' \
+    --attach "$work/run/WDW.txt" "$recipient")
+[ "$(cat "$work/bin/xdg-email.args")" = "$expected" ] ||
+    fail "xdg-email got: $(cat "$work/bin/xdg-email.args")"
+grep -q $'^Gracz=Jan Kowalski\r$' "$work/bin/xdg-email.attachment" ||
+    fail "the attachment reads: $(cat -A "$work/bin/xdg-email.attachment")"
+cmp -s "$work/bin/xdg-email.attachment" "$XDG_CONFIG_HOME/zambrola/Kwiro.ini" ||
+    fail "the attachment is not the profile"
+
+# The game window takes keys again after the dialogs: Escape, then "Tak".
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zambrola$' | head -n 1) ||
+    fail "no question before closing"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game" 2>/dev/null && fail "the game did not end after Yes"
+status=0
+wait "$game" || status=$?
+game=
+[ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
+echo "PASS"
