@@ -16,7 +16,7 @@ const std::array<DialogTemplate, 5> kTemplates = {{
          {IDC_STATIC, Label, "Zambrola - wersja 0.1", {40, 10, 119, 8}, false},
          {IDC_STATIC,
           Label,
-          "© Quovel. Wszelkie prawa zastrzeżone.\nAutorzy: zespół Quovel.",
+          "© Zespół Quovel, autorzy gry.\nWszelkie prawa zastrzeżone.",
           {40, 25, 119, 23},
           false},
          {IDOK, DefaultPushButton, "OK", {178, 7, 50, 14}, true},
