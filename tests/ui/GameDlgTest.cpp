@@ -169,12 +169,12 @@ TEST_F(GameWindowTest, PaintsTheDoubleSizeSheetOnADoubleDensityScreen) {
         const QImage* sheet = SpriteSheet(g_settings.sizeIndex, 2);
         ASSERT_NE(sheet, nullptr);
         const int cell = g_settings.cellSize * 2;
-        dialog.board.SetCell(0, 0, 5);
+        dialog.board.SetCell(0, 0, 3);
         QImage window(dialog.size() * 2, QImage::Format_RGB32);
         window.setDevicePixelRatio(2);
         dialog.render(&window);
         window.setDevicePixelRatio(1);
-        EXPECT_EQ(window.copy(0, 0, cell, cell), sheet->copy(4 * cell, 0, cell, cell));
+        EXPECT_EQ(window.copy(0, 0, cell, cell), sheet->copy(2 * cell, 0, cell, cell));
     });
 }
 
@@ -339,14 +339,14 @@ TEST_F(GameWindowTest, F2DealsANewGameForEveryPressAndRecordsNothing) {
     EXPECT_FALSE(Profile().contains("Liczba"));
 }
 
-TEST_F(GameWindowTest, EnterAndTheOtherKeysLeaveTheGameAlone) {
+// F3, F4, F11 and F12 open the dialogs, tested with them.
+TEST_F(GameWindowTest, EnterAndKeysWithoutACommandLeaveTheGameAlone) {
     WriteProfile(kSmallCustomProfile);
     RunGame([&](CGameDlg& dialog) {
         LayTwoPairs(dialog.board);
         const std::vector<int> cells = Cells(dialog.board);
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5,
-                            Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10,
-                            Qt::Key_F11, Qt::Key_F12, Qt::Key_Space}) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7,
+                            Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_Space}) {
             QTest::keyClick(dialog.windowHandle(), key);
             ProcessEvents();
             EXPECT_TRUE(dialog.isVisible()) << key;
