@@ -29,22 +29,22 @@ export XDG_RUNTIME_DIR="$work/runtime"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-measure() {
-    for _ in $(seq "$runs"); do
-        # Every start of the game is a first start: an empty profile.
-        rm -rf "$work/config"
-        XDG_CONFIG_HOME="$work/config" "$build/bench/first_frame" "$@"
-    done | median
+# Every start of the game is a first start: an empty profile.
+first_frame() {
+    rm -rf "$work/config"
+    XDG_CONFIG_HOME="$work/config" "$build/bench/first_frame" "$1"
 }
 
-# One unmeasured start of each warms the file cache.
-measure_runs=$runs
-runs=1
-measure "$build/app/zambrola" >/dev/null
-measure "$build/bench/bare_dialog" >/dev/null
-runs=$measure_runs
+# One unmeasured start of each warms the file cache; then the two take turns, so that a change in
+# the machine's load falls on both alike.
+first_frame "$build/app/zambrola" >/dev/null
+first_frame "$build/bench/bare_dialog" >/dev/null
+for _ in $(seq "$runs"); do
+    first_frame "$build/app/zambrola" >>"$work/game"
+    first_frame "$build/bench/bare_dialog" >>"$work/bare"
+done
 
-game=$(measure "$build/app/zambrola")
-bare=$(measure "$build/bench/bare_dialog")
+game=$(median <"$work/game")
+bare=$(median <"$work/bare")
 echo "first frame, median of $runs starts: zambrola $game ms, bare dialog $bare ms"
 awk -v g="$game" -v b="$bare" 'BEGIN { printf "zambrola / bare dialog = %.2f\n", g / b }'
