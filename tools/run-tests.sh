@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# From a clean clone: install what is missing, build with warnings as errors, run every test.
+# From a clean clone: install what is missing, then build and run every test three ways — the
+# profile fuzzer for a bounded time, the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer (leaks fail too), and the whole suite in the optimised build with
+# warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
+
+tools/fuzz.sh "${ZAMBROLA_FUZZ_SECONDS:-60}"
+
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
+
 cmake --preset release
 cmake --build --preset release
 ctest --preset release
