@@ -9,6 +9,8 @@
 
 CGameApp::CGameApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromUtf8(LoadStringResource(AFX_IDS_APP_TITLE)));
+    // Lets the desktop match the window to the installed menu entry and its icon.
+    setDesktopFileName(QStringLiteral("pl.zambrola.Zambrola"));
     InstallPolishTranslations(*this);
 }
 
