@@ -24,7 +24,6 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent) {
             auto* label = new QLabel(text, parent);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setWordWrap(true);
             return label;
         }
         case ControlKind::Icon: {
@@ -81,7 +80,7 @@ CDialog::CDialog(int templateId, QWidget* parent)
 }
 
 void CDialog::CreateControls(const DialogTemplate& dialogTemplate) {
-    const DialogBaseUnits units = BaseUnitsOf(font());
+    const DialogBaseUnits units = LayoutUnitsOf(dialogTemplate, font());
     setFixedSize(DialogUnitsToPixels(dialogTemplate.rect, units).size());
     for (const ControlTemplate& control : dialogTemplate.controls) {
         QWidget* widget = CreateControl(control, this);

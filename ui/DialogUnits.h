@@ -18,4 +18,9 @@ QFont DialogFont();
 
 DialogBaseUnits BaseUnitsOf(const QFont& font);
 
+// The base units a template is laid out in: those of the font, with the horizontal unit widened
+// just enough that every label and check box shows its text on one line per line. The layouts
+// were made for a narrower font than the desktop's sans-serif.
+DialogBaseUnits LayoutUnitsOf(const DialogTemplate& dialogTemplate, const QFont& font);
+
 QRect DialogUnitsToPixels(const DialogRect& rect, DialogBaseUnits units);

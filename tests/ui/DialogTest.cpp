@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "tests/ui/ModalDriver.h"
 #include "ui/DataExchange.h"
@@ -86,16 +88,43 @@ TEST_F(DialogTest, LaysOutTheTemplateInDialogUnitsOfTheDialogFont) {
                 metrics.horizontalAdvance(
                     QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
                 26);
-    EXPECT_EQ(dialog.size(), QSize((280 * units.x + 2) / 4, (134 * units.y + 4) / 8));
+    const DialogBaseUnits layout = LayoutUnitsOf(*FindDialogTemplate(IDD_SETTINGS), DialogFont());
+    EXPECT_EQ(layout.y, units.y);
+    EXPECT_GE(layout.x, units.x);
+    EXPECT_EQ(dialog.size(), QSize((280 * layout.x + 2) / 4, (134 * layout.y + 4) / 8));
     EXPECT_EQ(dialog.GetDlgItem(IDC_COLORS)->geometry(),
-              QRect((98 * units.x + 2) / 4, (31 * units.y + 4) / 8, (40 * units.x + 2) / 4,
-                    (14 * units.y + 4) / 8));
+              QRect((98 * layout.x + 2) / 4, (31 * layout.y + 4) / 8, (40 * layout.x + 2) / 4,
+                    (14 * layout.y + 4) / 8));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Ustawienia"));
     auto* sizes = qobject_cast<QComboBox*>(dialog.GetDlgItem(IDC_BALL_SIZE));
     ASSERT_NE(sizes, nullptr);
     EXPECT_EQ(sizes->count(), 5);
     EXPECT_EQ(sizes->itemText(4), QStringLiteral("50"));
     EXPECT_EQ(dialog.GetDlgItem(IDC_STATIC), nullptr);
+}
+
+// The desktop's sans-serif is wider than the font the layouts were made for: no label or check
+// box of any dialog may lose part of its text.
+TEST_F(DialogTest, EveryTextFitsItsControl) {
+    for (int templateId : {IDD_ABOUT, IDD_SCORES, IDD_SETTINGS, IDD_SEND_SCORES}) {
+        CDialog dialog(templateId, nullptr);
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            QString text;
+            int needed = 0;
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                text = label->text();
+                for (const QString& line : text.split(u'\n')) {
+                    needed = std::max(needed, label->fontMetrics().horizontalAdvance(line));
+                }
+            } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+                text = box->text();
+                needed = box->sizeHint().width();
+            } else {
+                continue;
+            }
+            EXPECT_LE(needed, widget->width()) << templateId << ": " << text.toStdString();
+        }
+    }
 }
 
 TEST_F(DialogTest, FocusStartsOnTheFirstTabStopAndTabFollowsTheTemplateOrder) {
