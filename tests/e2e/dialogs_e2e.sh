@@ -54,12 +54,25 @@ game=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quovel: Zambrola - standard plus$' |
     head -n 1) || fail "no game window"
 
+# Presses `key` in window `target` until a window captioned `pattern` shows, and prints its id. A
+# key that arrives while the game still re-enables itself after a closed dialog is dropped, so
+# it is pressed again; while the awaited window is open it blocks the game, so no press doubles.
+press_until_shown() {
+    local target=$1 key=$2 pattern=$3 id
+    for _ in 1 2 3; do
+        xdotool windowfocus --sync "$target"
+        xdotool key "$key"
+        if id=$(timeout 5 xdotool search --sync --onlyvisible --name "$pattern" | head -n 1); then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
 # Presses a key in the game window; prints the id of the window captioned `pattern` it opens.
 open_with() {
-    xdotool windowfocus --sync "$window"
-    xdotool key "$1"
-    timeout 10 xdotool search --sync --onlyvisible --name "$2" | head -n 1 ||
-        fail "$1 opened no window captioned $2"
+    press_until_shown "$window" "$1" "$2" || fail "$1 opened no window captioned $2"
 }
 
 wait_closed() {
@@ -104,10 +117,7 @@ cmp -s "$work/bin/xdg-email.attachment" "$XDG_CONFIG_HOME/zambrola/Kwiro.ini" ||
     fail "the attachment is not the profile"
 
 # The game window takes keys again after the dialogs: Escape, then "Tak".
-xdotool windowfocus --sync "$window"
-xdotool key Escape
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zambrola$' | head -n 1) ||
-    fail "no question before closing"
+box=$(press_until_shown "$window" Escape '^Zambrola$') || fail "no question before closing"
 xdotool windowfocus --sync "$box"
 xdotool key Return
 for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
