@@ -2,13 +2,8 @@
 // pointer movement, so its worst case (one group covering the board) is measured against one
 // plain pass over the cells (CountColors).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <map>
-#include <string>
-
+#include "bench/BenchSupport.h"
 #include "game/Board.h"
 #include "game/GameSettings.h"
 #include "game/Random.h"
@@ -97,50 +92,19 @@ BENCHMARK(BM_PlayMove_BothRules_FiveColours)->Unit(benchmark::kMicrosecond);
 void BM_PlayMove_BothRules_OneColour(benchmark::State& state) { PlayMoveOnFreshBoards(state, 1); }
 BENCHMARK(BM_PlayMove_BothRules_OneColour)->Unit(benchmark::kMicrosecond);
 
-// Shows the runs as usual and keeps each one's time for the ratio printed at the end: the median
-// when the runs were repeated, else the single run.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const Run& run : reports) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if ((median || single) && !run.error_occurred) {
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-};
-
-void PrintRatio(const RecordingReporter& reporter, const std::string& hover,
-                const std::string& floor) {
-    const auto hoverTime = reporter.times.find(hover);
-    const auto floorTime = reporter.times.find(floor);
-    if (hoverTime == reporter.times.end() || floorTime == reporter.times.end()) return;
-    std::printf("%s / %s = %.2f\n", hover.c_str(), floor.c_str(),
-                hoverTime->second / floorTime->second);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    // The score book reads the profile on every deal: keep it away from the user's own.
-    std::string profile = (std::filesystem::temp_directory_path() / "board_bench.XXXXXX").string();
-    if (mkdtemp(profile.data()) == nullptr) return 1;
-    setenv("XDG_CONFIG_HOME", profile.c_str(), 1);
+    const ScratchProfile profile("board_bench");
+    if (!profile.ok()) return 1;
 
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatio(reporter, "BM_UpdateHover_OneColour", "BM_CountColors_OneColour");
     PrintRatio(reporter, "BM_UpdateHover_OneColour", "BM_CountColors_FiveColours");
     benchmark::Shutdown();
-
-    std::filesystem::remove_all(profile);
     return 0;
 }

@@ -8,11 +8,8 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <cstdio>
-#include <filesystem>
-#include <map>
-#include <string>
 
+#include "bench/BenchSupport.h"
 #include "game/GameSettings.h"
 #include "game/Random.h"
 #include "ui/GameDlg.h"
@@ -107,45 +104,16 @@ void BM_MouseMove_100x100_OneColour(benchmark::State& state) {
 }
 BENCHMARK(BM_MouseMove_100x100_OneColour)->Unit(benchmark::kMicrosecond);
 
-// Shows the runs as usual and keeps each one's time for the ratios printed at the end: the median
-// when the runs were repeated, else the single run.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const Run& run : reports) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if ((median || single) && !run.error_occurred) {
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-};
-
-void PrintRatio(const RecordingReporter& reporter, const std::string& measured,
-                const std::string& floor) {
-    const auto measuredTime = reporter.times.find(measured);
-    const auto floorTime = reporter.times.find(floor);
-    if (measuredTime == reporter.times.end() || floorTime == reporter.times.end()) return;
-    std::printf("%s / %s = %.2f\n", measured.c_str(), floor.c_str(),
-                measuredTime->second / floorTime->second);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    // Painting is measured without a display; the score book of each deal reads a profile that
-    // must not be the user's own.
+    // Painting is measured without a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::string profile = (std::filesystem::temp_directory_path() / "window_bench.XXXXXX").string();
-    if (mkdtemp(profile.data()) == nullptr) return 1;
-    setenv("XDG_CONFIG_HOME", profile.c_str(), 1);
+    const ScratchProfile profile("window_bench");
+    if (!profile.ok()) return 1;
 
     {
         QApplication application(argc, argv);
@@ -156,7 +124,5 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, "BM_MouseMove_100x100_OneColour", "BM_Floor_100x100");
     }
     benchmark::Shutdown();
-
-    std::filesystem::remove_all(profile);
     return 0;
 }

@@ -1,0 +1,37 @@
+// What the benchmark programs share: ratios against a floor, and a profile of their own.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// Shows the runs as usual and keeps each one's time for the ratios printed at the end: the median
+// when the runs were repeated, else the single run.
+class RecordingReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> times;
+
+    void ReportRuns(const std::vector<Run>& reports) override;
+};
+
+// Prints "measured / floor = ratio" when both ran.
+void PrintRatio(const RecordingReporter& reporter, const std::string& measured,
+                const std::string& floor);
+
+// Every deal reads the score book from the profile: while this lives, XDG_CONFIG_HOME points at a
+// scratch directory instead of the user's own, which is removed afterwards.
+class ScratchProfile {
+  public:
+    explicit ScratchProfile(const std::string& name);
+    ~ScratchProfile();
+    ScratchProfile(const ScratchProfile&) = delete;
+    ScratchProfile& operator=(const ScratchProfile&) = delete;
+
+    bool ok() const { return !directory.empty(); }
+
+  private:
+    std::filesystem::path directory;
+};
