@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +11,7 @@
 
 #include "game/Board.h"
 #include "game/GameSettings.h"
+#include "tests/common/ScratchConfigHome.h"
 
 // A board drawn as text, one string per row from the top: '.' is an empty cell, a digit a ball
 // of that colour.
@@ -49,23 +49,12 @@ inline std::vector<uint32_t> PlainGroup(const CBoard& board, int32_t column, int
 class BoardFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zambrola-game-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfigHome = old;
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        configHome.emplace("zambrola-game");
         g_settings = GameSettings{};
     }
 
     void TearDown() override {
-        if (oldConfigHome) {
-            setenv("XDG_CONFIG_HOME", oldConfigHome->c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        configHome.reset();
         g_settings = GameSettings{};
     }
 
@@ -131,8 +120,7 @@ class BoardFixture : public ::testing::Test {
     }
 
     CBoard board;
-    std::filesystem::path root;
 
   private:
-    std::optional<std::string> oldConfigHome;
+    std::optional<ScratchConfigHome> configHome;
 };

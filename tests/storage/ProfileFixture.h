@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,29 +11,22 @@
 #include <vector>
 
 #include "game/GameSettings.h"
+#include "tests/common/ScratchConfigHome.h"
 
 // Every test gets its own empty configuration directory and the start-up settings.
 class ProfileFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zambrola-storage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfigHome = old;
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        configHome.emplace("zambrola-storage");
+        root = configHome->path();
         g_settings = GameSettings{};
     }
 
     void TearDown() override {
-        if (oldConfigHome) {
-            setenv("XDG_CONFIG_HOME", oldConfigHome->c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
+        // A test may have taken the write permission away; give it back so the directory goes.
         std::error_code ignored;
         std::filesystem::permissions(root / "zambrola", std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(root, ignored);
+        configHome.reset();
     }
 
     std::filesystem::path ProfileDirectory() const { return root / "zambrola"; }
@@ -65,5 +57,5 @@ class ProfileFixture : public ::testing::Test {
     std::filesystem::path root;
 
   private:
-    std::optional<std::string> oldConfigHome;
+    std::optional<ScratchConfigHome> configHome;
 };
