@@ -9,6 +9,7 @@ cmake --preset fuzz
 cmake --build --preset fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp tests/fuzz/corpus/* "$work"/
-build/fuzz/tests/fuzz/profile_fuzz -max_total_time="$seconds" -max_len=4096 \
-    -artifact_prefix=build/fuzz/ "$work"
+mkdir "$work/corpus"
+cp tests/fuzz/corpus/* "$work/corpus"/
+TMPDIR=$work build/fuzz/tests/fuzz/profile_fuzz -max_total_time="$seconds" -max_len=4096 \
+    -artifact_prefix=build/fuzz/ "$work/corpus"

@@ -2,6 +2,7 @@
 // into it and checks that the write reads back and leaves the rest of the file readable as before.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -54,9 +55,10 @@ void CheckScoreBookLoads() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static char directory[] = "/tmp/zambrola-fuzz-XXXXXX";
-    Require(mkdtemp(directory) != nullptr);
-    setenv("XDG_CONFIG_HOME", directory, 1);
+    static std::string directory =
+        (std::filesystem::temp_directory_path() / "zambrola-fuzz-XXXXXX").string();
+    Require(mkdtemp(directory.data()) != nullptr);
+    setenv("XDG_CONFIG_HOME", directory.c_str(), 1);
     std::filesystem::create_directories(profile::Directory());
     return 0;
 }
