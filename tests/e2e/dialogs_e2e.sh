@@ -7,20 +7,7 @@ set -euo pipefail
 
 program=$1
 recipient=$2
-work=$(mktemp -d)
-server=
-game=
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null || true
-    [ -n "$server" ] && kill "$server" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/x-session.sh"
 
 # The stand-in records its arguments, one per line (none holds a line break), and a copy of the
 # file after --attach.
@@ -37,22 +24,9 @@ SCRIPT
 chmod +x "$work/bin/xdg-email"
 export PATH="$work/bin:$PATH"
 
-# Xvfb picks a free display and tells which.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
-
-export XDG_CONFIG_HOME="$work/config"
-export QT_QPA_PLATFORM=xcb
+start_x_server
 # The send leaves its copy "WDW.txt" in the current directory.
-(cd "$work/run" && exec "$program") 2>"$work/game.log" &
-game=$!
-
-# A first start plays preset 3, "standard plus".
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quovel: Zambrola - standard plus$' |
-    head -n 1) || fail "no game window"
+start_game "$program" "$work/run"
 
 # Presses `key` in window `target` until a window captioned `pattern` shows, and prints its id. A
 # key that arrives while the game still re-enables itself after a closed dialog is dropped, so

@@ -5,36 +5,10 @@
 set -euo pipefail
 
 program=$1
-work=$(mktemp -d)
-server=
-game=
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null || true
-    [ -n "$server" ] && kill "$server" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Xvfb picks a free display and tells which.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
-
-export XDG_CONFIG_HOME="$work/config"
-export QT_QPA_PLATFORM=xcb
-"$program" 2>"$work/game.log" &
-game=$!
-
-# A first start plays preset 3, "standard plus": 8 × 8 cells of 50 pixels.
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quovel: Zambrola - standard plus$' |
-    head -n 1) || fail "no game window"
+source "$(dirname "$0")/x-session.sh"
+start_x_server
+# 8 × 8 cells of 50 pixels.
+start_game "$program" "$work"
 read -r width height < <(xdotool getwindowgeometry --shell "$window" |
     awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} END{print w, h}')
 [ "$width" = 400 ] && [ "$height" = 440 ] || fail "window is ${width}x${height}, not 400x440"
