@@ -17,6 +17,7 @@
 
 #include "game/GameSettings.h"
 #include "tests/ui/ModalDriver.h"
+#include "tests/ui/PaintCounter.h"
 #include "ui/Dialog.h"
 
 // Every test gets its own empty profile directory and its own current directory (a send leaves
@@ -74,19 +75,6 @@ bool WithNextDialog(const std::function<void()>& launch,
     launch();
     return opened;
 }
-
-// Counts the paint events of a widget.
-class PaintCounter : public QObject {
-  public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int count = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
 
 inline QLineEdit* EditOf(const CDialog& dialog, int id) {
     return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));

@@ -28,22 +28,6 @@ start_x_server
 # The send leaves its copy "WDW.txt" in the current directory.
 start_game "$program" "$work/run"
 
-# Presses `key` in window `target` until a window captioned `pattern` shows, and prints its id. A
-# key that arrives while the game still re-enables itself after a closed dialog is dropped, so
-# it is pressed again; while the awaited window is open it blocks the game, so no press doubles.
-press_until_shown() {
-    local target=$1 key=$2 pattern=$3 id
-    for _ in 1 2 3; do
-        xdotool windowfocus --sync "$target"
-        xdotool key "$key"
-        if id=$(timeout 5 xdotool search --sync --onlyvisible --name "$pattern" | head -n 1); then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-
 # Presses a key in the game window; prints the id of the window captioned `pattern` it opens.
 open_with() {
     press_until_shown "$window" "$1" "$2" || fail "$1 opened no window captioned $2"
@@ -90,14 +74,6 @@ grep -q $'^Gracz=Jan Kowalski\r$' "$work/bin/xdg-email.attachment" ||
 cmp -s "$work/bin/xdg-email.attachment" "$XDG_CONFIG_HOME/zambrola/Kwiro.ini" ||
     fail "the attachment is not the profile"
 
-# The game window takes keys again after the dialogs: Escape, then "Tak".
-box=$(press_until_shown "$window" Escape '^Zambrola$') || fail "no question before closing"
-xdotool windowfocus --sync "$box"
-xdotool key Return
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "the game did not end after Yes"
-status=0
-wait "$game" || status=$?
-game=
-[ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
+# The game window takes keys again after the dialogs.
+close_game_with_yes
 echo "PASS"

@@ -47,19 +47,7 @@ for row in 0 1 2 3 4 5 6 7; do
 done
 [ -n "$moved" ] || fail "no click on the board played a move"
 
-xdotool windowfocus --sync "$window"
-xdotool key Escape
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zambrola$' | head -n 1) ||
-    fail "no question before closing"
-xdotool windowfocus --sync "$box"
-xdotool key Return  # "Tak" is the default button
-
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "the game did not end after Yes"
-status=0
-wait "$game" || status=$?
-game=
-[ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
+close_game_with_yes
 
 profile="$XDG_CONFIG_HOME/zambrola/Kwiro.ini"
 [ -f "$profile" ] || fail "no profile file at $profile"

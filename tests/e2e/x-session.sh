@@ -36,3 +36,33 @@ start_game() {
     window=$(timeout 20 xdotool search --sync --onlyvisible \
         --name '^Quovel: Zambrola - standard plus$' | head -n 1) || fail "no game window"
 }
+
+# Presses `key` in window `target` until a window captioned `pattern` shows, and prints its id. A
+# key that arrives while the game still re-enables itself after a closed dialog is dropped, so
+# it is pressed again; while the awaited window is open it blocks the game, so no press doubles.
+press_until_shown() {
+    local target=$1 key=$2 pattern=$3 id
+    for _ in 1 2 3; do
+        xdotool windowfocus --sync "$target"
+        xdotool key "$key"
+        if id=$(timeout 5 xdotool search --sync --onlyvisible --name "$pattern" | head -n 1); then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Escape in the game window, then "Tak" (the default button) in its question: the game must end,
+# and end well.
+close_game_with_yes() {
+    local box status=0
+    box=$(press_until_shown "$window" Escape '^Zambrola$') || fail "no question before closing"
+    xdotool windowfocus --sync "$box"
+    xdotool key Return
+    for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game" 2>/dev/null && fail "the game did not end after Yes"
+    wait "$game" || status=$?
+    game=
+    [ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
+}

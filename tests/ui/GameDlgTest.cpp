@@ -10,6 +10,7 @@
 #include "game/GameSettings.h"
 #include "game/Random.h"
 #include "tests/ui/ModalDriver.h"
+#include "tests/ui/PaintCounter.h"
 #include "ui/GameDlg.h"
 #include "ui/SpriteSheets.h"
 #include "ui/StatusBand.h"
@@ -53,18 +54,6 @@ QRect CellRect(int column, int row) {
     const int cell = g_settings.cellSize;
     return {column * cell, row * cell, cell, cell};
 }
-
-class PaintCounter : public QObject {
-  public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int count = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
 
 class GameWindowTest : public ::testing::Test {
   protected:
