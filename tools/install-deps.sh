@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xdg-utils xvfb xdotool x11-utils x11-apps libx11-dev
     clang-14 libclang-rt-14-dev
-    file dpkg-dev desktop-file-utils appstream
+    file dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()
