@@ -7,6 +7,18 @@
 #include "ui/GameDlg.h"
 #include "ui/Translations.h"
 
+namespace {
+// Every start deals a new board. A build for pictures of the game fixes the deal instead, so the
+// same moves always lead to the same picture.
+uint32_t DealSeed() {
+#ifdef ZAMBROLA_FIXED_DEAL_SEED
+    return ZAMBROLA_FIXED_DEAL_SEED;
+#else
+    return static_cast<uint32_t>(std::time(nullptr));
+#endif
+}
+}  // namespace
+
 CGameApp::CGameApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromUtf8(LoadStringResource(AFX_IDS_APP_TITLE)));
     // Lets the desktop match the window to the installed menu entry and its icon.
@@ -15,7 +27,7 @@ CGameApp::CGameApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool CGameApp::InitInstance() {
-    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    SeedRandom(DealSeed());
     CGameDlg dialog;
     dialog.DoModal();
     return false;

@@ -27,14 +27,15 @@ start_x_server() {
     export QT_QPA_PLATFORM=xcb
 }
 
-# Starts `program` in directory `directory`; a first start plays preset 3, "standard plus", and
-# `window` becomes the id of its window.
+# Starts `program` in directory `directory`, and `window` becomes the id of its window. The
+# window is found by its caption: that of preset 3, "standard plus", which a first start plays,
+# unless `preset` names another.
 start_game() {
-    local program=$1 directory=$2
+    local program=$1 directory=$2 preset=${3:-standard plus}
     (cd "$directory" && exec "$program") 2>"$work/game.log" &
     game=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible \
-        --name '^Quovel: Zambrola - standard plus$' | head -n 1) || fail "no game window"
+        --name "^Quovel: Zambrola - $preset\$" | head -n 1) || fail "no game window"
 }
 
 # Presses `key` in window `target` until a window captioned `pattern` shows, and prints its id. A
