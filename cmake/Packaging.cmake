@@ -42,11 +42,15 @@ zambrola_install_manual_page(res/linux/man/pl/zambrola.6.in pl)
 
 # The licence terms and the history of the whole package, whichever programs it holds.
 set(ZAMBROLA_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/zambrola)
-add_custom_command(OUTPUT changelog.gz
-  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/res/linux/changelog > changelog.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/res/linux/changelog)
-add_custom_target(package_changelog ALL DEPENDS changelog.gz)
-install(FILES res/linux/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+configure_file(res/linux/changelog doc/changelog COPYONLY)
+# Compressed without name or time stamp, as Debian wants it: the same bytes from every build.
+add_custom_command(OUTPUT doc/changelog.gz
+  COMMAND gzip -9nkf changelog
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/doc
+  VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS doc/changelog.gz)
+install(FILES res/linux/copyright ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${ZAMBROLA_DOCDIR})
 
 set(CPACK_PACKAGE_NAME "zambrola")
