@@ -1,7 +1,5 @@
 #include "app/GameApp.h"
 
-#include <ctime>
-
 #include "game/Random.h"
 #include "res/StringTable.h"
 #include "ui/GameDlg.h"
@@ -15,7 +13,7 @@ CGameApp::CGameApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool CGameApp::InitInstance() {
-    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    SeedRandomFromClock();
     CGameDlg dialog;
     dialog.DoModal();
     return false;
