@@ -214,12 +214,13 @@ class Document {
 // A line break would end the line and start a new key; a blank takes its place. A NUL would end
 // the value for any reader in C, so it is dropped. Blanks at the ends and surrounding quotes
 // would be lost on reading, so such a value goes inside quotes.
-std::string EncodeValue(std::string_view value) {
+std::string EncodeValue(std::string_view raw) {
+    std::string value(raw);
+    std::erase(value, '\0');
     std::string encoded;
     encoded.reserve(value.size() + 2);
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
-        if (c == '\0') continue;
         if (c == '\r' || c == '\n') {
             encoded += ' ';
             if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
