@@ -75,6 +75,7 @@ const std::vector<ValueCase> kValueCases = {
     {"LF and CR inside", "a\nb\rc", "k=a b c", "a b c"},
     {"break at the end", "a\n", "k=\"a \"", "a "},
     {"NULs dropped", std::string("\0a\0b\0", 5), "k=ab", "ab"},
+    {"NUL inside a line break", std::string("a\r\0\nb", 5), "k=a b", "a b"},
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
