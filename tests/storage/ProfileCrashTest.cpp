@@ -29,8 +29,9 @@ void LoadCustomBook(CScoreBook& book) {
     book.Load(4, 10, 8, 0, 1);
 }
 
-// Runs `work` in a child until it is killed after a random pause of up to 30 ms; returns what
-// the child wrote into the pipe it was given.
+// Runs `work` in a child, which writes a line into the pipe it is given after each finished
+// write. Once the first line has come, the child is killed after a random pause of up to 20 ms,
+// whatever it is doing then. Returns every line the child wrote.
 std::string RunUntilKilled(std::mt19937& random, const std::function<void(int)>& work) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return {};
@@ -41,16 +42,27 @@ std::string RunUntilKilled(std::mt19937& random, const std::function<void(int)>&
         _exit(0);
     }
     close(pipeEnds[1]);
-    usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(random));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
     std::string output;
     char buffer[4096];
-    for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(count));
+    const auto readSome = [&] {
+        const ssize_t count = read(pipeEnds[0], buffer, sizeof buffer);
+        if (count > 0) output.append(buffer, static_cast<std::size_t>(count));
+        return count > 0;
+    };
+    while (output.find('\n') == std::string::npos && readSome()) {
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    while (readSome()) {
     }
     close(pipeEnds[0]);
     return output;
+}
+
+void ReportLine(int out, const std::string& text) {
+    const std::string line = text + "\n";
+    if (write(out, line.data(), line.size()) < 0) _exit(1);
 }
 
 }  // namespace
@@ -67,10 +79,7 @@ TEST_F(ProfileCrash, KilledWhileRecordingScoresNeitherInventsNorLosesOne) {
             LoadCustomBook(book);
             for (int32_t i = 0;; ++i) {
                 const int32_t score = round * 100000 + i;
-                if (!book.Add(score)) {
-                    const std::string line = std::to_string(score) + "\n";
-                    if (write(out, line.data(), line.size()) < 0) return;
-                }
+                if (!book.Add(score)) ReportLine(out, std::to_string(score));
             }
         });
         std::size_t begin = 0;
@@ -124,11 +133,11 @@ TEST_F(ProfileCrash, KilledWhileSavingSettingsLeavesTheOldOrTheNewOnes) {
 
     std::mt19937 random(7);
     for (int round = 0; round < kKills; ++round) {
-        RunUntilKilled(random, [&](int) {
+        RunUntilKilled(random, [&](int out) {
             for (;;) {
                 for (const GameSettings& settings : {preset, custom}) {
                     g_settings = settings;
-                    SaveSettings();
+                    if (!SaveSettings()) ReportLine(out, "saved");
                 }
             }
         });
