@@ -1,7 +1,5 @@
 #include "app/GameApp.h"
 
-#include <ctime>
-
 #include "game/Random.h"
 #include "res/StringTable.h"
 #include "ui/GameDlg.h"
@@ -10,11 +8,11 @@
 namespace {
 // Every start deals a new board. A build for pictures of the game fixes the deal instead, so the
 // same moves always lead to the same picture.
-uint32_t DealSeed() {
+void SeedDeal() {
 #ifdef ZAMBROLA_FIXED_DEAL_SEED
-    return ZAMBROLA_FIXED_DEAL_SEED;
+    SeedRandom(ZAMBROLA_FIXED_DEAL_SEED);
 #else
-    return static_cast<uint32_t>(std::time(nullptr));
+    SeedRandomFromClock();
 #endif
 }
 }  // namespace
@@ -27,7 +25,7 @@ CGameApp::CGameApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool CGameApp::InitInstance() {
-    SeedRandom(DealSeed());
+    SeedDeal();
     CGameDlg dialog;
     dialog.DoModal();
     return false;

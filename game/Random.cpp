@@ -1,5 +1,6 @@
 #include "game/Random.h"
 
+#include <chrono>
 #include <random>
 
 namespace {
@@ -10,6 +11,13 @@ std::minstd_rand& Generator() {
 }  // namespace
 
 void SeedRandom(uint32_t seed) { Generator().seed(seed); }
+
+void SeedRandomFromClock() {
+    const auto ticks = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch() /
+                                             std::chrono::nanoseconds(1));
+    // Both halves count: the low one changes within a second, the high one keeps runs apart.
+    SeedRandom(static_cast<uint32_t>(ticks) ^ static_cast<uint32_t>(ticks >> 32));
+}
 
 int32_t NextRandom() {
     // The top bits of a linear congruential generator are its best ones.

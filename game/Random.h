@@ -5,4 +5,7 @@
 // The one random generator of the program: seeded once at start-up (tests may seed it to make a
 // deal reproducible); every draw lies in 0..32767.
 void SeedRandom(uint32_t seed);
+// Seeds from a clock finer than a second, so two copies started in the same second deal
+// different boards.
+void SeedRandomFromClock();
 int32_t NextRandom();

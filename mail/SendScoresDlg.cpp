@@ -10,21 +10,20 @@
 #include "storage/Profile.h"
 #include "ui/DataExchange.h"
 #include "ui/MessageBox.h"
+#include "ui/WriteFailure.h"
 
 namespace {
 
 constexpr int kNameLimit = 100;
 const std::filesystem::path kCopyName = "WDW.txt";
 
-// Copies the profile to "WDW.txt" in the current directory, replacing an earlier copy. The
-// absolute path of the copy, or nothing when the current directory or the copy failed.
+// Copies the profile to "WDW.txt" in the current directory, replacing whatever stands there
+// under that name (a planted link included, never what it points to). The absolute path of the
+// copy, or nothing when the current directory or the copy failed.
 std::optional<std::filesystem::path> CopyProfile() {
     std::error_code error;
     const std::filesystem::path copy = std::filesystem::absolute(kCopyName, error);
-    if (error) return std::nullopt;
-    std::filesystem::copy_file(profile::FilePath(), copy,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error) return std::nullopt;
+    if (error || profile::CopyTo(copy)) return std::nullopt;
     return copy;
 }
 
@@ -46,7 +45,11 @@ void CSendScoresDlg::DoDataExchange(CDataExchange& dx) {
 
 void CSendScoresDlg::OnOK() {
     if (!UpdateData(true)) return;
-    SavePlayerName(playerName.toStdString());
+    // Mailing the profile without the name just typed would send the wrong player's scores.
+    if (const std::error_code error = SavePlayerName(playerName.toStdString())) {
+        ReportWriteFailure(profile::FilePath(), error);
+        return;
+    }
     profile::Flush();
     const std::optional<std::filesystem::path> copy = CopyProfile();
     if (!copy) {

@@ -18,6 +18,6 @@ std::string LoadPlayerName() {
     return Cp1250ToUtf8(profile::ReadString(kSection, kKey, "", kNameBufferSize));
 }
 
-void SavePlayerName(const std::string& utf8) {
-    profile::WriteString(kSection, kKey, Utf8ToCp1250(utf8));
+std::error_code SavePlayerName(const std::string& utf8) {
+    return profile::WriteString(kSection, kKey, Utf8ToCp1250(utf8));
 }

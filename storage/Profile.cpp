@@ -7,19 +7,34 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <system_error>
+#include <thread>
+
+#include "storage/FileDescriptor.h"
 
 namespace profile {
 namespace {
 
 constexpr const char* kFileName = "Kwiro.ini";
 constexpr const char* kLockFileName = "Kwiro.ini.lock";
-constexpr const char* kTempFilePattern = "Kwiro.ini.XXXXXX";
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr mode_t kNewFileMode = 0644;
+// Narrowed by the umask, as for any file the player's programs create.
+constexpr mode_t kNewFileMode = 0666;
+// Far beyond any profile the game writes: a larger one is not ours to rewrite, and reading it
+// must not take all memory.
+constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
+// A temporary file is the target's name, a dot and this many letters or digits.
+constexpr std::size_t kTempSuffixLength = 6;
+constexpr std::string_view kTempSuffixCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kMaxLinkHops = 40;
+constexpr auto kLockPatience = std::chrono::seconds(5);
+constexpr auto kLockRetryDelay = std::chrono::milliseconds(20);
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -196,9 +211,12 @@ class Document {
     std::vector<Line> lines;
 };
 
-// A line break would end the line and start a new key; a blank takes its place. Blanks at the
-// ends and surrounding quotes would be lost on reading, so such a value goes inside quotes.
-std::string EncodeValue(std::string_view value) {
+// A line break would end the line and start a new key; a blank takes its place. A NUL would end
+// the value for any reader in C, so it is dropped. Blanks at the ends and surrounding quotes
+// would be lost on reading, so such a value goes inside quotes.
+std::string EncodeValue(std::string_view raw) {
+    std::string value(raw);
+    std::erase(value, '\0');
     std::string encoded;
     encoded.reserve(value.size() + 2);
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -241,32 +259,47 @@ std::string WithValue(std::string text, std::string_view section, std::string_vi
     return text;
 }
 
-enum class ReadResult { kRead, kMissing, kFailed };
+std::error_code LastError() { return {errno, std::system_category()}; }
 
-ReadResult ReadWholeFile(const std::filesystem::path& path, std::string& text) {
+bool IsMissing(std::error_code error) { return error == std::errc::no_such_file_or_directory; }
+
+// The whole of a regular file; nothing else is read. Opening never blocks (a named pipe or a
+// device in the profile's place must not hang the game), and the size is checked before reading.
+// A missing file gives no_such_file_or_directory.
+std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& text) {
     text.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::kMissing : ReadResult::kFailed;
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
+        if (errno == ENOTDIR) return std::make_error_code(std::errc::no_such_file_or_directory);
+        return LastError();
+    }
+    struct stat status {};
+    if (fstat(fd.get(), &status) != 0) return LastError();
+    if (!S_ISREG(status.st_mode)) return WriteFailure::kNotARegularFile;
+    if (status.st_size > kMaxFileSize) return WriteFailure::kTooLarge;
     char buffer[65536];
     for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
+        const ssize_t count = read(fd.get(), buffer, sizeof buffer);
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
-            close(fd);
+            const std::error_code error = LastError();
             text.clear();
-            return ReadResult::kFailed;
+            return error;
         }
         text.append(buffer, static_cast<std::size_t>(count));
+        // The file may be growing while it is read.
+        if (text.size() > static_cast<std::size_t>(kMaxFileSize)) {
+            text.clear();
+            return WriteFailure::kTooLarge;
+        }
     }
-    close(fd);
-    return ReadResult::kRead;
+    return {};
 }
 
 std::string ReadFileOrNothing() {
     std::string text;
-    if (ReadWholeFile(FilePath(), text) != ReadResult::kRead) text.clear();
+    if (ReadWholeFile(FilePath(), text)) text.clear();
     return text;
 }
 
@@ -283,38 +316,100 @@ bool WriteAll(int fd, std::string_view text) {
 }
 
 void SyncDirectory(const std::filesystem::path& directory) {
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
+    const FileDescriptor fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) fsync(fd.get());
 }
 
-// Writes a temporary file beside the profile, puts it on disk and renames it over the profile,
-// so a reader or a crash sees either the old file or the new one, never a part.
-void ReplaceFile(const std::filesystem::path& file, std::string_view text) {
-    const std::filesystem::path directory = file.parent_path();
-    struct stat old {};
-    const mode_t mode = stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : kNewFileMode;
+std::string TemporarySuffix() {
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, kTempSuffixCharacters.size() - 1);
+    std::string suffix(kTempSuffixLength, ' ');
+    for (char& c : suffix) c = kTempSuffixCharacters[pick(generator)];
+    return suffix;
+}
 
-    std::string temporary = (directory / kTempFilePattern).string();
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return;
-    bool written = WriteAll(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || rename(temporary.c_str(), file.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return;
+bool IsTemporaryName(std::string_view name, std::string_view target) {
+    if (name.size() != target.size() + 1 + kTempSuffixLength) return false;
+    if (name.substr(0, target.size()) != target || name[target.size()] != '.') return false;
+    return name.substr(target.size() + 1).find_first_not_of(kTempSuffixCharacters) ==
+           std::string_view::npos;
+}
+
+// A new file beside `file`, named after it, created with the mode new files get under the umask.
+FileDescriptor CreateTemporary(const std::filesystem::path& file, std::string& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = file.string() + "." + TemporarySuffix();
+        FileDescriptor fd(
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+        if (fd || errno != EEXIST) return fd;
     }
-    SyncDirectory(directory);
+    return FileDescriptor();
 }
 
-// A profile kept elsewhere behind a symbolic link is updated there, and the link stays.
-std::filesystem::path FileToReplace() {
-    const std::filesystem::path file = FilePath();
+// Writes a temporary file beside `file`, puts it on disk and renames it over `file`, so a reader
+// or a crash sees either the old file or the new one, never a part. `mode` is the mode to keep;
+// without one the file gets what new files get under the umask.
+std::error_code ReplaceFile(const std::filesystem::path& file, std::string_view text,
+                            std::optional<mode_t> mode) {
+    std::string temporary;
+    FileDescriptor fd = CreateTemporary(file, temporary);
+    if (!fd) return LastError();
     std::error_code error;
-    if (!std::filesystem::is_symlink(file, error)) return file;
-    std::filesystem::path target = std::filesystem::weakly_canonical(file, error);
-    return error ? file : target;
+    if (!WriteAll(fd.get(), text) || (mode && fchmod(fd.get(), *mode) != 0) ||
+        fsync(fd.get()) != 0) {
+        error = LastError();
+    }
+    if (!fd.Close() && !error) error = LastError();
+    if (!error && rename(temporary.c_str(), file.c_str()) != 0) error = LastError();
+    if (error) {
+        unlink(temporary.c_str());
+        return error;
+    }
+    const std::filesystem::path directory = file.parent_path();
+    SyncDirectory(directory.empty() ? std::filesystem::path(".") : directory);
+    return {};
+}
+
+// The mode a replacement keeps: that of the regular file at `file`, if there is one.
+std::optional<mode_t> ModeToKeep(const std::filesystem::path& file) {
+    struct stat status {};
+    if (lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return status.st_mode & 07777;
+}
+
+// What a write of the profile replaces: the file at the end of its chain of symbolic links, so
+// that a profile kept elsewhere is updated there and the link stays. A link to nothing names the
+// file to create.
+std::error_code FileToReplace(std::filesystem::path& file) {
+    file = FilePath();
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat status {};
+        if (lstat(file.c_str(), &status) != 0)
+            return errno == ENOENT ? std::error_code() : LastError();
+        if (!S_ISLNK(status.st_mode)) return {};
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error) return error;
+        file = file.parent_path() / target;  // an absolute target replaces the whole path
+    }
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+}
+
+// Temporary files a write that never finished left beside the profile. Only names of our own
+// pattern in the profile's own directory go, and only under the lock, so no other copy of the
+// game is writing one of them.
+void RemoveStaleTemporaries() {
+    const std::filesystem::path directory = Directory();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        if (!IsTemporaryName(path.filename().string(), kFileName)) continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) {
+            std::filesystem::remove(path, ignored);
+        }
+    }
 }
 
 std::filesystem::path HomeDirectory() {
@@ -325,12 +420,14 @@ std::filesystem::path HomeDirectory() {
     return {};
 }
 
-// The lock is taken once per process and counted, so nested sequences share it; the mutex keeps
-// the count and the descriptor consistent should another thread ever write.
+// The lock is taken once per process and counted, so nested sequences share it (and share a
+// failure to get it); the mutex keeps the count and the descriptor consistent should another
+// thread ever write.
 struct LockState {
     std::recursive_mutex mutex;
     int depth = 0;
-    int fd = -1;
+    FileDescriptor fd;
+    std::error_code error;
 };
 
 LockState& TheLock() {
@@ -338,26 +435,56 @@ LockState& TheLock() {
     return state;
 }
 
-int AcquireFileLock() {
+std::error_code AcquireFileLock(FileDescriptor& lock) {
     const std::filesystem::path directory = Directory();
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    const int fd =
-        open((directory / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode);
-    if (fd < 0) return -1;
-    while (flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            close(fd);
-            return -1;
-        }
+    std::error_code ignored;
+    std::filesystem::create_directories(directory, ignored);
+    FileDescriptor fd(
+        open((directory / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode));
+    if (!fd) return LastError();
+    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+    while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return LastError();
+        if (std::chrono::steady_clock::now() >= deadline) return WriteFailure::kLockBusy;
+        std::this_thread::sleep_for(kLockRetryDelay);
     }
-    return fd;
+    lock = std::move(fd);
+    return {};
 }
+
+class WriteFailureCategoryImpl : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "profile"; }
+    std::string message(int condition) const override {
+        switch (static_cast<WriteFailure>(condition)) {
+            case WriteFailure::kNotARegularFile:
+                return "not a regular file";
+            case WriteFailure::kTooLarge:
+                return "file too large";
+            case WriteFailure::kLockBusy:
+                return "locked by another program";
+        }
+        return "unknown failure";
+    }
+};
 
 }  // namespace
 
+const std::error_category& WriteFailureCategory() {
+    static const WriteFailureCategoryImpl category;
+    return category;
+}
+
+std::error_code make_error_code(WriteFailure failure) {
+    return {static_cast<int>(failure), WriteFailureCategory()};
+}
+
 std::filesystem::path Directory() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0') {
+    // A relative path would depend on the current directory; the base-directory rules say to
+    // ignore it.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME");
+        config != nullptr && std::filesystem::path(config).is_absolute()) {
         return std::filesystem::path(config) / "zambrola";
     }
     return HomeDirectory() / ".config" / "zambrola";
@@ -392,33 +519,54 @@ std::string ReadString(std::string_view section, std::string_view key, std::stri
     return Snapshot().ReadString(section, key, fallback, bufferSize);
 }
 
-void WriteString(std::string_view section, std::string_view key, std::string_view value) {
+std::error_code WriteStrings(std::string_view section, const KeyValues& values) {
     const Lock lock;
-    if (TheLock().fd < 0) return;
-    const std::filesystem::path file = FileToReplace();
+    if (const std::error_code error = lock.Status()) return error;
+    RemoveStaleTemporaries();
+    std::filesystem::path file;
+    if (const std::error_code error = FileToReplace(file)) return error;
     std::string text;
-    // A file we cannot read must not be replaced by one holding only the new key.
-    if (ReadWholeFile(file, text) == ReadResult::kFailed) return;
-    const std::string updated = WithValue(text, section, key, EncodeValue(value));
-    if (updated != text) ReplaceFile(file, updated);
+    // A file we cannot read must not be replaced by one holding only the new keys.
+    if (const std::error_code error = ReadWholeFile(file, text); error && !IsMissing(error)) {
+        return error;
+    }
+    std::string updated = text;
+    for (const auto& [key, value] : values) {
+        updated = WithValue(std::move(updated), section, key, EncodeValue(value));
+    }
+    if (updated == text) return {};
+    return ReplaceFile(file, updated, ModeToKeep(file));
 }
 
-// WriteString puts every change on disk before it returns, so nothing is left to flush.
+std::error_code WriteString(std::string_view section, std::string_view key,
+                            std::string_view value) {
+    return WriteStrings(section, {{std::string(key), std::string(value)}});
+}
+
+// Every write puts its change on disk before it returns, so nothing is left to flush.
 void Flush() {}
+
+std::error_code CopyTo(const std::filesystem::path& target) {
+    std::string text;
+    if (const std::error_code error = ReadWholeFile(FilePath(), text)) return error;
+    return ReplaceFile(target, text, ModeToKeep(target));
+}
 
 Lock::Lock() {
     LockState& state = TheLock();
     state.mutex.lock();
-    if (state.depth++ == 0) state.fd = AcquireFileLock();
+    if (state.depth++ == 0) state.error = AcquireFileLock(state.fd);
 }
 
 Lock::~Lock() {
     LockState& state = TheLock();
-    if (--state.depth == 0 && state.fd >= 0) {
-        close(state.fd);
-        state.fd = -1;
+    if (--state.depth == 0) {
+        state.fd = FileDescriptor();
+        state.error.clear();
     }
     state.mutex.unlock();
 }
+
+std::error_code Lock::Status() const { return TheLock().error; }
 
 }  // namespace profile

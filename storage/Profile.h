@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -12,7 +14,8 @@
 // writer of the file goes through here. Texts are the file's own bytes (Windows-1250).
 namespace profile {
 
-// $XDG_CONFIG_HOME/zambrola, or $HOME/.config/zambrola; looked up on every call.
+// $XDG_CONFIG_HOME/zambrola when that is an absolute path, else $HOME/.config/zambrola; looked
+// up on every call.
 std::filesystem::path Directory();
 std::filesystem::path FilePath();
 
@@ -20,11 +23,26 @@ int32_t ReadInt(std::string_view section, std::string_view key, int32_t fallback
 // At most bufferSize - 1 bytes of the value, like a C buffer of that size.
 std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback,
                        std::size_t bufferSize);
-// Creates file, section and key as needed; the file is replaced whole or not at all, and a
-// failure is silent.
-void WriteString(std::string_view section, std::string_view key, std::string_view value);
+// Why a write was refused where the system itself reported nothing: the profile is something other
+// than an ordinary file, it is far larger than any profile the game writes, or another program
+// has held its lock for seconds.
+enum class WriteFailure { kNotARegularFile = 1, kTooLarge, kLockBusy };
+const std::error_category& WriteFailureCategory();
+std::error_code make_error_code(WriteFailure failure);
+
+using KeyValues = std::vector<std::pair<std::string, std::string>>;
+
+// Sets the keys of the section in the order given, creating file, section and keys as needed, in
+// one replacement of the file: on disk it changes whole or not at all. Returns why it did not
+// (empty on success); a profile that is not a regular file, or is too large, is never replaced.
+std::error_code WriteStrings(std::string_view section, const KeyValues& values);
+std::error_code WriteString(std::string_view section, std::string_view key, std::string_view value);
 // Every earlier write is on disk when this returns.
 void Flush();
+
+// Puts the profile's bytes at `target` by replacing the directory entry there: a symbolic link in
+// its place is replaced, never what it points to. Returns why not (empty on success).
+std::error_code CopyTo(const std::filesystem::path& target);
 
 // The file as it stood when constructed, for a caller that reads many keys at once: the same
 // answers as the free functions, from one read of the file.
@@ -44,13 +62,20 @@ class Snapshot {
 };
 
 // Holds the exclusive lock on the profile across a read-then-write sequence, so another running
-// copy of the game cannot interleave. Reads and writes inside take no second lock.
+// copy of the game cannot interleave. Reads and writes inside take no second lock. Waiting for
+// another holder gives up after a few seconds; every write inside then fails with the reason.
 class Lock {
   public:
     Lock();
     ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
+
+    // Empty when the lock is held.
+    std::error_code Status() const;
 };
 
 }  // namespace profile
+
+template <>
+struct std::is_error_code_enum<profile::WriteFailure> : std::true_type {};

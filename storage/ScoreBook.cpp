@@ -89,24 +89,28 @@ void CScoreBook::Load(int32_t colors, int32_t columns, int32_t rows, int32_t ref
     Sort();
 }
 
-void CScoreBook::Add(int32_t score) {
+std::error_code CScoreBook::Add(int32_t score) {
     const int32_t r1 = NextRandom();
     const int32_t r2 = NextRandom();
     const int32_t r3 = NextRandom();
     const std::string entry =
         IntToString(score) + "," + std::to_string(static_cast<long>(r1) * r2 + r3);
     const std::string section = SectionName();
+    std::error_code error;
     {
         const profile::Lock lock;
         // A negative count lists nothing, so the next entry is the first; a count at the top of
         // the range stays there rather than wrapping to a negative one.
         const int32_t stored = std::max(profile::ReadInt(section, kCountKey, 0), 0);
         const int32_t number = stored == std::numeric_limits<int32_t>::max() ? stored : stored + 1;
-        profile::WriteString(section, kCountKey, IntToString(number));
-        profile::WriteString(section, EntryKey(number), entry);
+        // Count and entry in one write: a crash or a full disk can never leave a count that
+        // promises an entry the file does not hold.
+        error = profile::WriteStrings(
+            section, {{std::string(kCountKey), IntToString(number)}, {EntryKey(number), entry}});
     }
     list.push_back(score);
     Sort();
+    return error;
 }
 
 std::string CScoreBook::SectionName() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // -1 when a is the larger score, 1 when b is, 0 when equal: sorts larger scores first.
@@ -9,7 +10,7 @@ int CompareScores(int32_t a, int32_t b);
 
 // The recorded final scores of one combination of settings, highest first.
 class CScoreBook {
-public:
+  public:
     virtual ~CScoreBook() = default;
 
     int32_t colors = -1;
@@ -20,7 +21,9 @@ public:
     std::vector<int32_t> list;
 
     void Load(int32_t colors, int32_t columns, int32_t rows, int32_t refill, int32_t shiftRight);
-    void Add(int32_t score);
+    // Appends the score to the list, and its entry with the new count to the file in one write;
+    // returns why the file could not take them (the list has the score either way).
+    std::error_code Add(int32_t score);
     std::string SectionName() const;  // reads g_settings.scheme
     void Sort();
 };

@@ -45,17 +45,17 @@ void LoadSettings() {
     }
 }
 
-void SaveSettings() {
-    // One sequence, so another copy of the game closing at the same moment cannot mix its
-    // settings with ours.
-    const profile::Lock lock;
-    profile::WriteString(kSection, "Schemat", IntToString(g_settings.scheme));
-    profile::WriteString(kSection, "Ustawienia_C", IntToString(g_settings.colors));
-    profile::WriteString(kSection, "Ustawienia_X", IntToString(g_settings.columns));
-    profile::WriteString(kSection, "Ustawienia_Y", IntToString(g_settings.rows));
-    profile::WriteString(kSection, "Ustawienia_A", g_settings.refill != 0 ? "1" : "0");
-    profile::WriteString(kSection, "Ustawienia_S", g_settings.shiftRight != 0 ? "1" : "0");
-    profile::WriteString(kSection, "Ustawienia_R", IntToString(g_settings.sizeIndex));
+std::error_code SaveSettings() {
+    // One write, so neither a crash nor another copy of the game closing at the same moment can
+    // leave a mix of old and new settings.
+    return profile::WriteStrings(kSection,
+                                 {{"Schemat", IntToString(g_settings.scheme)},
+                                  {"Ustawienia_C", IntToString(g_settings.colors)},
+                                  {"Ustawienia_X", IntToString(g_settings.columns)},
+                                  {"Ustawienia_Y", IntToString(g_settings.rows)},
+                                  {"Ustawienia_A", g_settings.refill != 0 ? "1" : "0"},
+                                  {"Ustawienia_S", g_settings.shiftRight != 0 ? "1" : "0"},
+                                  {"Ustawienia_R", IntToString(g_settings.sizeIndex)}});
 }
 
 std::string IntToString(int32_t value) { return std::to_string(value); }

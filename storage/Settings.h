@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
-// g_settings from and to section "Ogolne" of the profile file.
+// g_settings from and to section "Ogolne" of the profile file. Saving writes all seven keys at
+// once and returns why the file could not take them.
 void LoadSettings();
-void SaveSettings();
+std::error_code SaveSettings();
 
 // Decimal text of an integer, as "%d" prints it.
 std::string IntToString(int32_t value);

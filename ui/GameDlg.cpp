@@ -9,6 +9,7 @@
 #include "game/GameSettings.h"
 #include "mail/SendScoresDlg.h"
 #include "res/Sprites.h"
+#include "storage/Profile.h"
 #include "storage/Settings.h"
 #include "ui/AboutDlg.h"
 #include "ui/MessageBox.h"
@@ -16,6 +17,7 @@
 #include "ui/SettingsDlg.h"
 #include "ui/SpriteSheets.h"
 #include "ui/StatusBand.h"
+#include "ui/WriteFailure.h"
 
 namespace {
 
@@ -93,7 +95,10 @@ void CGameDlg::OnOK() {}
 
 void CGameDlg::OnCancel() {
     if (AfxMessageBox(QStringLiteral("Zamknąć się?"), MB_YESNO) != IDYES) return;
-    SaveSettings();
+    // The player asked to close: told of a failed save, the window still closes.
+    if (const std::error_code error = SaveSettings()) {
+        ReportWriteFailure(profile::FilePath(), error);
+    }
     CDialog::OnCancel();
 }
 
@@ -201,5 +206,7 @@ void CGameDlg::OnLButtonDown(QPoint point) {
     if (board.active != 0) return;
     AfxMessageBox(QStringLiteral("Koniec gry.\nWynik: ") +
                   QString::fromStdString(IntToString(board.total)));
-    board.scores.Add(board.total);
+    if (const std::error_code error = board.scores.Add(board.total)) {
+        ReportWriteFailure(profile::FilePath(), error);
+    }
 }

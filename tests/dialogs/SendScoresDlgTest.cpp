@@ -4,6 +4,7 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "mail/ScoreMail.h"
@@ -212,6 +213,38 @@ TEST_F(SendScoresDlgTest, AnEarlierCopyIsReplacedWithoutAQuestion) {
     WriteAll(CopyPath(), QByteArray(5000, 'x'));
     EXPECT_EQ(SendAs(QStringLiteral("Ola")), IDOK);
     EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(ReadAll(CopyPath()), Profile());
+    EXPECT_EQ(Fake().Attachment(), Profile());
+}
+
+// A directory in the profile's place: the name cannot be stored, so nothing is copied or sent.
+TEST_F(SendScoresDlgTest, ANameThatCannotBeStoredStopsTheSendWithTheReason) {
+    const QString profilePath = QFile::decodeName(profile::FilePath().c_str());
+    ASSERT_TRUE(QDir().mkpath(profilePath));
+    const int result = Run([](CSendScoresDlg& dialog) {
+        Retype(EditOf(dialog, IDC_PLAYER_NAME), QStringLiteral("Ola"));
+        Press(dialog, IDOK);
+        EXPECT_TRUE(dialog.isVisible());
+        Press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(
+        Messages(),
+        QStringList{QStringLiteral("Nie udało się zapisać pliku %1:\nto nie jest zwykły plik.")
+                        .arg(profilePath)});
+    EXPECT_EQ(boxes.seen[0].caption, QStringLiteral("Zambrola"));
+    EXPECT_FALSE(Fake().Started());
+    EXPECT_FALSE(QFile::exists(CopyPath()));
+}
+
+TEST_F(SendScoresDlgTest, APlantedLinkInTheCopysPlaceIsReplacedAndItsTargetKept) {
+    const QString victim = workDir.filePath(QStringLiteral("victim.txt"));
+    WriteAll(victim, "keep");
+    ASSERT_TRUE(QFile::link(victim, CopyPath()));
+    EXPECT_EQ(SendAs(QStringLiteral("Ola")), IDOK);
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(ReadAll(victim), "keep");
+    EXPECT_FALSE(QFileInfo(CopyPath()).isSymLink());
     EXPECT_EQ(ReadAll(CopyPath()), Profile());
     EXPECT_EQ(Fake().Attachment(), Profile());
 }

@@ -23,9 +23,11 @@ void ReplaceProfile(std::string_view bytes) {
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// What a written value reads back as: each line break (CR LF, CR or LF) becomes one blank, since
-// a break would end the file's line.
-std::string Readable(std::string_view value) {
+// What a written value reads back as: NULs are dropped, then each line break (CR LF, CR or LF)
+// becomes one blank, since a break would end the file's line.
+std::string Readable(std::string_view raw) {
+    std::string value(raw);
+    std::erase(value, '\0');
     std::string result;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const bool crlf = value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n';

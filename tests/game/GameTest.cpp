@@ -3,6 +3,7 @@
 #include <limits>
 #include <new>
 #include <set>
+#include <vector>
 
 #include "BoardFixture.h"
 #include "game/Random.h"
@@ -342,5 +343,21 @@ TEST_F(Game, FailedNewGameLeavesNothingToPlay) {
     EXPECT_EQ(board.active, 1);
 }
 #endif
+
+// Two copies of the game started within the same second must not deal the same boards.
+TEST(RandomSeed, ClockSeedsDifferWithinOneSecondAndDrawsStayInRange) {
+    std::set<std::vector<int32_t>> openings;
+    for (int run = 0; run < 5; ++run) {
+        SeedRandomFromClock();
+        std::vector<int32_t> draws;
+        for (int i = 0; i < 4; ++i) draws.push_back(NextRandom());
+        for (const int32_t draw : draws) {
+            EXPECT_GE(draw, 0);
+            EXPECT_LE(draw, 32767);
+        }
+        openings.insert(draws);
+    }
+    EXPECT_EQ(openings.size(), 5u);
+}
 
 }  // namespace

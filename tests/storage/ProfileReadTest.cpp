@@ -136,6 +136,11 @@ TEST_F(ProfileRead, DirectoryFollowsTheEnvironmentOnEveryCall) {
     EXPECT_EQ(profile::Directory(), root / "home" / ".config" / "zambrola");
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(profile::Directory(), root / "home" / ".config" / "zambrola");
+    // A relative path would depend on the current directory: it does not count.
+    for (const char* relative : {"config", "./config", "../config"}) {
+        setenv("XDG_CONFIG_HOME", relative, 1);
+        EXPECT_EQ(profile::Directory(), root / "home" / ".config" / "zambrola") << relative;
+    }
     if (savedHome) {
         setenv("HOME", savedHome->c_str(), 1);
     } else {

@@ -1,7 +1,9 @@
 // The game window on the offscreen platform: layout, painting, mouse, keys and closing.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
@@ -380,6 +382,47 @@ TEST_F(GameWindowTest, EscapeThenYesSavesTheSettingsAndCloses) {
     EXPECT_EQ(Profile(),
               "[Ogolne]\r\nSchemat=3\r\nUstawienia_C=5\r\nUstawienia_X=8\r\nUstawienia_Y=8\r\n"
               "Ustawienia_A=1\r\nUstawienia_S=1\r\nUstawienia_R=4\r\n");
+}
+
+// A directory in the profile's place once the window is open: nothing can be stored there.
+TEST_F(GameWindowTest, AScoreThatCannotBeStoredIsReportedAndTheGameGoesOn) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        ASSERT_TRUE(QFile::remove(ProfilePath()));
+        ASSERT_TRUE(QDir().mkdir(ProfilePath()));
+        LayTwoPairs(dialog.board);
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, Centre(9, 7));
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, Centre(4, 4));
+        ProcessEvents();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.board.scores.list, std::vector<int32_t>{4});
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_F2);
+        ProcessEvents();
+        EXPECT_EQ(dialog.board.active, 1);
+    });
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[0].text, QStringLiteral("Koniec gry.\nWynik: 4"));
+    EXPECT_EQ(boxes.seen[1].text, QStringLiteral("Nie udało się zapisać pliku %1:\nto nie jest "
+                                                 "zwykły plik.")
+                                      .arg(ProfilePath()));
+    EXPECT_EQ(boxes.seen[1].caption, QStringLiteral("Zambrola"));
+    EXPECT_TRUE(QFileInfo(ProfilePath()).isDir());
+}
+
+TEST_F(GameWindowTest, SettingsThatCannotBeStoredAreReportedAndTheWindowStillCloses) {
+    boxes.Answer(QMessageBox::Yes);
+    const int result = RunGame([&](CGameDlg& dialog) {
+        ASSERT_TRUE(QDir().mkpath(ProfilePath()));
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+        ProcessEvents();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[1].text, QStringLiteral("Nie udało się zapisać pliku %1:\nto nie jest "
+                                                 "zwykły plik.")
+                                      .arg(ProfilePath()));
+    EXPECT_EQ(boxes.seen[1].caption, QStringLiteral("Zambrola"));
 }
 
 TEST_F(GameWindowTest, PointsLeftOfOrAboveTheWindowAreNoCells) {
