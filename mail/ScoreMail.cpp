@@ -1,13 +1,26 @@
 #include "mail/ScoreMail.h"
 
-#include <QApplication>
-#include <QEventLoop>
-#include <QPointer>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QWidget>
-#include <optional>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "mail/PrivateCopy.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
 
@@ -22,6 +35,15 @@ const QString kNoteText = QStringLiteral(
 const QString kMailProgramMissing = QStringLiteral(
     "Nie udało się załadować systemu poczty: nie można uruchomić programu xdg-email.");
 const QString kSendingFailed = QStringLiteral("Wysłanie poczty nie powiodło się.");
+
+// How long the hand-over may take before it counts as done. xdg-email itself returns within a
+// fraction of a second when the mail client is already running, and a missing or broken client
+// makes it fail within about a second. When it is still running after this, it is waiting for a
+// mail client it has just started, which runs in its foreground until the player quits it
+// (Thunderbird does so); the compose window is open or about to open, and keeping the game frozen
+// until the mail program quits would help nobody.
+constexpr std::chrono::milliseconds kHandOverTime = std::chrono::seconds(3);
+constexpr std::chrono::milliseconds kExitPollInterval{10};
 
 // Where xdg-email was found; kept for the rest of the run once it has started, looked for again
 // after a search or a start that failed.
@@ -85,18 +107,72 @@ QStringList MailArguments(const QString& attachmentPath, const QString& recipien
             recipient};
 }
 
-// Runs the program directly (no shell) until it ends. Its exit status, -1 when it crashed, or
-// nothing when it could not be started.
-std::optional<int> RunToEnd(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
+// Starts the program directly (no shell), with its input from /dev/null, no signal blocked and
+// broken pipes ending it as usual. Not through QProcess, whose destructor would kill a mail client
+// that outlives the hand-over. Its process id, or nothing when it could not be started.
+std::optional<pid_t> Start(const QString& program, const QStringList& arguments) {
+    std::vector<QByteArray> texts{QFile::encodeName(program)};
+    for (const QString& argument : arguments) texts.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signalSet;
+    sigemptyset(&signalSet);
+    posix_spawnattr_setsigmask(&attributes, &signalSet);
+    sigaddset(&signalSet, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &signalSet);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return std::nullopt;
+    return pid;
+}
+
+// Runs the event loop until the process ends or `limit` has passed. Its exit status (-1 when a
+// signal ended it), or nothing while it is still running.
+std::optional<int> WaitAtMost(pid_t pid, std::chrono::milliseconds limit) {
+    std::optional<int> status;
+    const QDeadlineTimer deadline(limit);
     QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1)) return std::nullopt;
-    if (process.state() == QProcess::Running) loop.exec();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    QTimer poll;
+    poll.setInterval(kExitPollInterval);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        int raw = 0;
+        const pid_t ended = waitpid(pid, &raw, WNOHANG);
+        if (ended == pid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        if (ended != 0 || deadline.hasExpired()) loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return status;
+}
+
+// Collects the exit of a process left running whenever it comes, so that it leaves no zombie
+// behind; the game neither waits for it nor ends it, and it outlives the game.
+void ReapInBackground(pid_t pid) {
+    std::thread([pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+// The exit status of the program; 0 as well when it is still running after kHandOverTime, which
+// is left to finish in the background. Nothing when it could not be started.
+std::optional<int> HandOver(const QString& program, const QStringList& arguments) {
+    const std::optional<pid_t> pid = Start(program, arguments);
+    if (!pid) return std::nullopt;
+    if (const std::optional<int> status = WaitAtMost(*pid, kHandOverTime)) return status;
+    ReapInBackground(*pid);
+    return 0;
 }
 
 }  // namespace
@@ -108,10 +184,14 @@ int SendScoreMail(const QString& attachmentPath, const QString& recipient) {
         AfxMessageBox(kMailProgramMissing);
         return 1;
     }
+    // The copy in the current folder only when no plain private copy can be made.
+    const std::filesystem::path given = QFile::encodeName(attachmentPath).toStdString();
+    const std::filesystem::path attachment = MakePrivateCopy(given).value_or(given);
     std::optional<int> status;
     {
         CInputBlock inputBlock;
-        status = RunToEnd(g_mailProgram, MailArguments(attachmentPath, recipient));
+        status = HandOver(g_mailProgram,
+                          MailArguments(QFile::decodeName(attachment.c_str()), recipient));
     }
     if (!status) {
         g_mailProgram.clear();

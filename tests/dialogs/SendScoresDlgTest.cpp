@@ -1,11 +1,16 @@
 // The send-scores dialog with a recording stand-in for xdg-email alone on the PATH: the name is
-// checked and stored, the profile copied to "WDW.txt" and handed over with the right arguments,
-// and every failure keeps the dialog open after one message.
+// checked and stored, the profile copied to "WDW.txt" and a private copy of it handed over with
+// the right arguments, a mail program still running after a while is left running, and every
+// failure keeps the dialog open after one message.
 #include <QtTest/qtestspontaneevent.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <cerrno>
 
 #include "mail/ScoreMail.h"
 #include "mail/SendScoresDlg.h"
@@ -54,6 +59,7 @@ class FakeXdgEmail {
         Forget();
         QByteArray script =
             "#!/bin/sh\n"
+            "echo $$ > \"$0.pid\"\n"
             "printf '%s\\0' \"$@\" > \"$0.args\"\n"
             "while [ $# -gt 0 ]; do\n"
             "  if [ \"$1\" = --attach ]; then /bin/cat \"$2\" > \"$0.attachment\"; fi\n"
@@ -68,7 +74,7 @@ class FakeXdgEmail {
                 "  /bin/sleep 0.01; i=$((i + 1))\n"
                 "done\n";
         }
-        script += "exit " + QByteArray::number(status) + "\n";
+        script += ": > \"$0.finished\"\nexit " + QByteArray::number(status) + "\n";
         WriteAll(Program(), script);
         QFile::setPermissions(Program(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -79,7 +85,9 @@ class FakeXdgEmail {
     }
 
     bool Started() const { return QFile::exists(Program() + ".started"); }
+    bool Finished() const { return QFile::exists(Program() + ".finished"); }
     void Release() const { WriteAll(Program() + ".release", {}); }
+    pid_t Pid() const { return ReadAll(Program() + ".pid").trimmed().toInt(); }
 
     // Empty when it did not run.
     QStringList Arguments() const {
@@ -101,7 +109,8 @@ class FakeXdgEmail {
     QString Program() const { return directory.filePath(QStringLiteral("xdg-email")); }
 
     void Forget() const {
-        for (const char* suffix : {".args", ".attachment", ".started", ".release"}) {
+        for (const char* suffix :
+             {".pid", ".args", ".attachment", ".started", ".release", ".finished"}) {
             QFile::remove(Program() + suffix);
         }
     }
@@ -114,17 +123,41 @@ QStringList ExpectedArguments(const QString& attachment) {
             kNoteText, "--attach",  attachment,        g_scoreRecipient};
 }
 
+// Whether a process with that id exists, a zombie included.
+bool ProcessExists(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
+// Polls `condition` for up to half a minute, letting events through.
+bool Eventually(const std::function<bool()>& condition) {
+    for (int round = 0; round < 3000; ++round) {
+        if (condition()) return true;
+        QTest::qWait(10);
+    }
+    return condition();
+}
+
 class SendScoresDlgTest : public DialogFixture {
   protected:
     void SetUp() override {
         DialogFixture::SetUp();
-        oldPath = qgetenv("PATH");
+        ASSERT_TRUE(runtimeDir.isValid());
+        ASSERT_TRUE(tempDir.isValid());
+        for (const char* name : {"PATH", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+            oldEnvironment.emplace_back(name, qgetenv(name));
+        }
         qputenv("PATH", FakeXdgEmail::Get().Directory().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
+        qputenv("TMPDIR", tempDir.path().toUtf8());
         FakeXdgEmail::Get().Install(0);
     }
 
     void TearDown() override {
-        qputenv("PATH", oldPath);
+        for (const auto& [name, value] : oldEnvironment) {
+            if (value.isNull()) {
+                qunsetenv(name);
+            } else {
+                qputenv(name, value);
+            }
+        }
         DialogFixture::TearDown();
     }
 
@@ -132,6 +165,11 @@ class SendScoresDlgTest : public DialogFixture {
 
     static QString CopyPath() {
         return QDir::current().absoluteFilePath(QStringLiteral("WDW.txt"));
+    }
+
+    // Where the copy handed to the mail program goes while $XDG_RUNTIME_DIR is private.
+    QString PrivateCopyPath() const {
+        return runtimeDir.filePath(QStringLiteral("zambrola/WDW.txt"));
     }
 
     static QByteArray Profile() { return ReadAll(QFile::decodeName(profile::FilePath().c_str())); }
@@ -166,8 +204,11 @@ class SendScoresDlgTest : public DialogFixture {
         return shown;
     }
 
+    QTemporaryDir runtimeDir;
+    QTemporaryDir tempDir;
+
   private:
-    QByteArray oldPath;
+    std::vector<std::pair<const char*, QByteArray>> oldEnvironment;
 };
 
 TEST_F(SendScoresDlgTest, HandsTheCopyOfTheProfileToXdgEmailWithTheNameInIt) {
@@ -177,15 +218,152 @@ TEST_F(SendScoresDlgTest, HandsTheCopyOfTheProfileToXdgEmailWithTheNameInIt) {
     EXPECT_EQ(SendAs(name), IDOK);
 
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_EQ(Fake().Arguments(), ExpectedArguments(CopyPath()));
+    EXPECT_EQ(Fake().Arguments(), ExpectedArguments(PrivateCopyPath()));
     const QByteArray attachment = Fake().Attachment();
     EXPECT_EQ(attachment, Profile());
     EXPECT_EQ(ReadAll(CopyPath()), attachment);
+    EXPECT_EQ(ReadAll(PrivateCopyPath()), attachment);
     EXPECT_TRUE(attachment.contains(
         "Gracz=" + QByteArray::fromStdString(Utf8ToCp1250(name.toStdString())) + "\r\n"));
     EXPECT_TRUE(attachment.contains("Wynik_1=120,"));
     EXPECT_TRUE(attachment.contains("Wynik_2=30,"));
     EXPECT_EQ(ShownName(), name);
+}
+
+// A comma splits the path in some mail clients, a backslash sequence is read as an escape.
+TEST_F(SendScoresDlgTest, TheMailProgramGetsAPlainPathWhateverTheCurrentFolderIsCalled) {
+    for (const QString& name : {QStringLiteral("Gry, zabawy"), QStringLiteral("a\\tb 'ż' = & %")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = workDir.filePath(name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        Fake().Install(0);
+
+        EXPECT_EQ(SendAs(QStringLiteral("Ola")), IDOK);
+        EXPECT_EQ(Fake().Arguments(), ExpectedArguments(PrivateCopyPath()));
+        EXPECT_EQ(Fake().Attachment(), Profile());
+        EXPECT_EQ(ReadAll(folder + QStringLiteral("/WDW.txt")), Profile());
+    }
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+// The runtime folder is used only when nobody else can reach into it and its path is plain;
+// otherwise the copy goes to a folder made for the run, with a name nobody could foresee.
+TEST_F(SendScoresDlgTest, ThePrivateCopyGoesToTheRuntimeFolderOnlyWhenItIsSafe) {
+    const QByteArray runtime = runtimeDir.path().toUtf8();
+    const QString ownFolder = runtimeDir.filePath(QStringLiteral("zambrola"));
+    const QString elsewhere = tempDir.filePath(QStringLiteral("elsewhere"));
+    const QString commaFolder = tempDir.filePath(QStringLiteral("run,time"));
+    const QString link = tempDir.filePath(QStringLiteral("link"));
+    for (const QString& folder : {elsewhere, commaFolder, workDir.filePath("runtime")}) {
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    }
+    ASSERT_TRUE(QFile::link(runtimeDir.path(), link));
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        bool inRuntimeFolder;
+    };
+    std::vector<Case> cases = {
+        {"private", [&] { qputenv("XDG_RUNTIME_DIR", runtime); }, true},
+        {"unset", [] { qunsetenv("XDG_RUNTIME_DIR"); }, false},
+        {"empty", [] { qputenv("XDG_RUNTIME_DIR", ""); }, false},
+        {"relative", [] { qputenv("XDG_RUNTIME_DIR", "runtime"); }, false},
+        {"with a comma", [&] { qputenv("XDG_RUNTIME_DIR", commaFolder.toUtf8()); }, false},
+        {"a link", [&] { qputenv("XDG_RUNTIME_DIR", link.toUtf8()); }, false},
+        {"open to others",
+         [&] {
+             qputenv("XDG_RUNTIME_DIR", runtime);
+             ASSERT_EQ(chmod(runtime.constData(), 0755), 0);
+         },
+         false},
+        {"with a link where its own folder belongs",
+         [&] {
+             ASSERT_EQ(chmod(runtime.constData(), 0700), 0);
+             ASSERT_TRUE(QDir(ownFolder).removeRecursively());
+             ASSERT_TRUE(QFile::link(elsewhere, ownFolder));
+         },
+         false},
+    };
+    // Only root can hand a folder to another user.
+    if (geteuid() == 0) {
+        cases.push_back({"owned by another user",
+                         [&] {
+                             ASSERT_TRUE(QFile::remove(ownFolder));
+                             ASSERT_EQ(chown(runtime.constData(), 65534, 65534), 0);
+                         },
+                         false});
+    }
+
+    const QRegularExpression runFolderCopy(QStringLiteral("^%1/zambrola-[A-Za-z0-9]{6}/WDW\\.txt$")
+                                               .arg(QRegularExpression::escape(tempDir.path())));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        test.prepare();
+        Fake().Install(0);
+        EXPECT_EQ(SendAs(QStringLiteral("Ola")), IDOK);
+
+        const QStringList arguments = Fake().Arguments();
+        ASSERT_EQ(arguments.size(), 8);
+        const QString handed = arguments[6];
+        if (test.inRuntimeFolder) {
+            EXPECT_EQ(handed, PrivateCopyPath());
+        } else {
+            EXPECT_TRUE(runFolderCopy.match(handed).hasMatch()) << handed.toStdString();
+        }
+        EXPECT_EQ(Fake().Attachment(), Profile());
+        struct stat folder {};
+        ASSERT_EQ(lstat(QFile::encodeName(QFileInfo(handed).path()).constData(), &folder), 0);
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_uid, geteuid());
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    }
+    EXPECT_EQ(chown(runtime.constData(), geteuid(), getegid()), 0);
+    EXPECT_FALSE(QFile::exists(elsewhere + QStringLiteral("/WDW.txt")));
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+// The folder made for the run holds each copy until the next replaces it; when no folder can be
+// made, the copy in the current folder is handed over.
+TEST_F(SendScoresDlgTest, WithoutARuntimeFolderOneFolderServesTheWholeRun) {
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(SendAs(QStringLiteral("Ola")), IDOK);
+    const QString first = Fake().Arguments().value(6);
+    EXPECT_TRUE(first.startsWith(tempDir.path() + QStringLiteral("/zambrola-")));
+    EXPECT_TRUE(ReadAll(first).contains("Gracz=Ola\r\n"));
+
+    EXPECT_EQ(SendAs(QStringLiteral("Ewa")), IDOK);
+    EXPECT_EQ(Fake().Arguments().value(6), first);
+    EXPECT_TRUE(ReadAll(first).contains("Gracz=Ewa\r\n"));
+
+    ASSERT_TRUE(QDir(QFileInfo(first).path()).removeRecursively());
+    qputenv("TMPDIR", tempDir.filePath(QStringLiteral("missing")).toUtf8());
+    EXPECT_EQ(SendAs(QStringLiteral("Ola")), IDOK);
+    EXPECT_EQ(Fake().Arguments(), ExpectedArguments(CopyPath()));
+    EXPECT_EQ(Fake().Attachment(), Profile());
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+// A mail program that starts the mail client in its foreground (Thunderbird when it was not
+// running) only ends when the player quits the client: after a while the message counts as
+// handed over, and the program goes on, neither killed nor left as a zombie when it ends.
+TEST_F(SendScoresDlgTest, AMailProgramStillRunningAfterAWhileIsLeftToFinishOnItsOwn) {
+    // Its late exit status is nobody's business any more.
+    Fake().Install(4, true);
+    EXPECT_EQ(SendAs(QStringLiteral("Ola")), IDOK);
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const pid_t pid = Fake().Pid();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(Fake().Started());
+    EXPECT_FALSE(Fake().Finished());
+    EXPECT_TRUE(ProcessExists(pid));
+
+    Fake().Release();
+    EXPECT_TRUE(Eventually([] { return Fake().Finished(); }));
+    EXPECT_TRUE(Eventually([pid] { return !ProcessExists(pid); }));
 }
 
 TEST_F(SendScoresDlgTest, AnEmptyNameIsRefusedAndNothingIsWrittenOrSent) {
@@ -261,7 +439,7 @@ TEST_F(SendScoresDlgTest, WithoutXdgEmailThePlayerIsToldAndTheNextSendLooksForIt
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(Messages(), QStringList{kMailProgramMissing});
-    EXPECT_EQ(Fake().Arguments(), ExpectedArguments(CopyPath()));
+    EXPECT_EQ(Fake().Arguments(), ExpectedArguments(PrivateCopyPath()));
 }
 
 TEST_F(SendScoresDlgTest, AFailedSendIsReportedOnceAndTheDialogStaysOpen) {
@@ -327,8 +505,9 @@ TEST_F(SendScoresDlgTest, DirectoriesWithLongPathsWork) {
 
     EXPECT_EQ(SendAs(QStringLiteral("Ola")), IDOK);
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_EQ(Fake().Arguments(), ExpectedArguments(deep + QStringLiteral("/WDW.txt")));
+    EXPECT_EQ(Fake().Arguments(), ExpectedArguments(PrivateCopyPath()));
     EXPECT_TRUE(Fake().Attachment().contains("Gracz=Ola\r\n"));
+    EXPECT_EQ(ReadAll(deep + QStringLiteral("/WDW.txt")), Fake().Attachment());
 }
 
 TEST_F(SendScoresDlgTest, AHundredCharacterNameComesBackWholeAndForeignLettersAsQuestionMarks) {

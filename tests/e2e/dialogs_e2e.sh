@@ -25,7 +25,8 @@ chmod +x "$work/bin/xdg-email"
 export PATH="$work/bin:$PATH"
 
 start_x_server
-# The send leaves its copy "WDW.txt" in the current directory.
+# The send leaves its copy "WDW.txt" in the current directory, and hands the mail program a copy
+# of that in the runtime directory.
 start_game "$program" "$work/run"
 
 # Presses a key in the game window; prints the id of the window captioned `pattern` it opens.
@@ -66,13 +67,14 @@ wait_closed "$dialog"
 
 expected=$(printf '%s\n' --utf8 --subject Zambrola-wyniki --body \
     'Proszę nie zmianiać niczego w tej wiadomości. Może to spowodować, że wyniki nie zostaną wczytane przez automat do przechowywania wyników.' \
-    --attach "$work/run/WDW.txt" "$recipient")
+    --attach "$XDG_RUNTIME_DIR/zambrola/WDW.txt" "$recipient")
 [ "$(cat "$work/bin/xdg-email.args")" = "$expected" ] ||
     fail "xdg-email got: $(cat "$work/bin/xdg-email.args")"
 grep -q $'^Gracz=Jan Kowalski\r$' "$work/bin/xdg-email.attachment" ||
     fail "the attachment reads: $(cat -A "$work/bin/xdg-email.attachment")"
-cmp -s "$work/bin/xdg-email.attachment" "$XDG_CONFIG_HOME/zambrola/Kwiro.ini" ||
-    fail "the attachment is not the profile"
+for copy in "$work/bin/xdg-email.attachment" "$work/run/WDW.txt"; do
+    cmp -s "$copy" "$XDG_CONFIG_HOME/zambrola/Kwiro.ini" || fail "$copy is not the profile"
+done
 
 # The game window takes keys again after the dialogs.
 close_game_with_yes
