@@ -1,10 +1,20 @@
 # Sourced by the end-to-end scripts: a scratch directory removed on exit, a private X server
-# (Xvfb) as DISPLAY, an empty profile directory, and the game started on them.
+# (Xvfb) as DISPLAY, empty profile and runtime directories, and the game started on them.
+
+# xdotool matches captions with Polish letters only under a UTF-8 locale, whatever the caller
+# runs with; C.UTF-8 exists on every Debian system.
+export LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
 server=
 game=
+# Steps a script adds with on_cleanup run before the rest, the last added first.
+cleanup_steps=()
+on_cleanup() {
+    cleanup_steps=("$1" "${cleanup_steps[@]}")
+}
 cleanup() {
+    for step in "${cleanup_steps[@]}"; do "$step" || true; done
     [ -n "$game" ] && kill "$game" 2>/dev/null || true
     [ -n "$server" ] && kill "$server" 2>/dev/null || true
     rm -rf "$work"
@@ -24,6 +34,8 @@ start_x_server() {
     [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(cat "$work/display")"
     export XDG_CONFIG_HOME="$work/config"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
     export QT_QPA_PLATFORM=xcb
 }
 
