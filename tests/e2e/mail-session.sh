@@ -1,0 +1,176 @@
+# Sourced by the end-to-end scripts that send real mail: a private network with only loopback, a
+# local SMTP server that delivers into a Maildir, and Thunderbird in a scratch HOME as the
+# desktop's mail client. Call enter_private_network first, before anything is started, then
+# source x-session.sh and use the rest.
+
+mail_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+sink_port=2525
+sink_pid=
+
+# Thunderbird's section for the installation in /usr/lib/thunderbird (Debian's package): without
+# it, Thunderbird ignores the prepared profile and makes a new one.
+thunderbird_install=FDC34C9F024745EB
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+# Runs the calling script again inside its own network namespace, where only loopback exists, so
+# nothing it starts can reach another machine; in its own process namespace, so that whatever it
+# leaves running ends with it; and with a session bus of its own. Skips where that cannot be had.
+enter_private_network() {
+    if [ -z "${ZAMBROLA_PRIVATE_NETWORK:-}" ]; then
+        [ "$(id -u)" = 0 ] || skip "a private network namespace needs root"
+        unshare --net --pid --fork --mount-proc true 2>/dev/null ||
+            skip "unshare cannot make a private network namespace here"
+        ZAMBROLA_PRIVATE_NETWORK=1 exec unshare --net --pid --fork --mount-proc \
+            dbus-run-session -- "$0" "$@"
+    fi
+    ip link set lo up
+}
+
+# The SMTP server on 127.0.0.1:$sink_port; what it receives goes into the Maildir $maildir.
+start_mail_sink() {
+    maildir="$work/Maildir"
+    /usr/bin/python3 "$mail_session_dir/smtp_sink.py" 127.0.0.1 "$sink_port" "$maildir" \
+        "$work/sink.ready" 2>"$work/sink.log" &
+    sink_pid=$!
+    for _ in $(seq 100); do [ -e "$work/sink.ready" ] && return 0; sleep 0.1; done
+    fail "the SMTP server did not start: $(cat "$work/sink.log")"
+}
+
+stop_mail_sink() {
+    [ -n "$sink_pid" ] && kill "$sink_pid" 2>/dev/null || true
+}
+
+# The messages delivered so far, one path a line.
+delivered_mail() {
+    find "$maildir/new" "$maildir/cur" -type f 2>/dev/null
+}
+
+# Waits until `count` messages have arrived.
+wait_for_mail() {
+    local count=$1
+    for _ in $(seq 300); do
+        [ "$(delivered_mail | wc -l)" -ge "$count" ] && return 0
+        sleep 0.1
+    done
+    fail "no mail arrived: $(cat "$work/sink.log")"
+}
+
+# A scratch HOME whose Thunderbird profile has one identity, `sender`, sending through the SMTP
+# server without authentication and without saving a copy, in plain text; nothing asked at
+# start-up, and nothing fetched from anywhere. Thunderbird is the handler of mailto links there.
+set_up_thunderbird() {
+    local sender=$1 profile
+    export HOME="$work/home"
+    profile="$HOME/.thunderbird/zambrola.test"
+    mkdir -p "$profile" "$XDG_CONFIG_HOME"
+    cat >"$HOME/.thunderbird/profiles.ini" <<INI
+[Profile0]
+Name=test
+IsRelative=1
+Path=zambrola.test
+Default=1
+
+[General]
+StartWithLastProfile=1
+Version=2
+
+[Install$thunderbird_install]
+Default=zambrola.test
+Locked=1
+INI
+    cat >"$HOME/.thunderbird/installs.ini" <<INI
+[$thunderbird_install]
+Default=zambrola.test
+Locked=1
+INI
+    cat >"$profile/user.js" <<JS
+user_pref("mail.accountmanager.accounts", "account1,account2");
+user_pref("mail.accountmanager.defaultaccount", "account1");
+user_pref("mail.accountmanager.localfoldersserver", "server2");
+user_pref("mail.account.account1.identities", "id1");
+user_pref("mail.account.account1.server", "server1");
+user_pref("mail.account.account2.server", "server2");
+user_pref("mail.server.server1.type", "pop3");
+user_pref("mail.server.server1.hostname", "127.0.0.1");
+user_pref("mail.server.server1.port", 1);
+user_pref("mail.server.server1.name", "Test");
+user_pref("mail.server.server1.userName", "gracz");
+user_pref("mail.server.server1.login_at_startup", false);
+user_pref("mail.server.server1.check_new_mail", false);
+user_pref("mail.server.server2.type", "none");
+user_pref("mail.server.server2.hostname", "Local Folders");
+user_pref("mail.server.server2.name", "Local Folders");
+user_pref("mail.server.server2.userName", "nobody");
+user_pref("mail.identity.id1.fullName", "Gracz");
+user_pref("mail.identity.id1.useremail", "$sender");
+user_pref("mail.identity.id1.smtpServer", "smtp1");
+user_pref("mail.identity.id1.compose_html", false);
+user_pref("mail.identity.id1.fcc", false);
+user_pref("mail.identity.id1.attach_vcard", false);
+user_pref("mail.identity.id1.attachPgpKey", false);
+user_pref("mail.smtpservers", "smtp1");
+user_pref("mail.smtp.defaultserver", "smtp1");
+user_pref("mail.smtpserver.smtp1.hostname", "127.0.0.1");
+user_pref("mail.smtpserver.smtp1.port", $sink_port);
+user_pref("mail.smtpserver.smtp1.authMethod", 1);
+user_pref("mail.smtpserver.smtp1.try_ssl", 0);
+user_pref("mail.smtpserver.smtp1.username", "");
+user_pref("mail.shell.checkDefaultClient", false);
+user_pref("mail.provider.enabled", false);
+user_pref("mail.rights.version", 1);
+user_pref("mail.startup.enabledMailCheckOnce", true);
+user_pref("mail.spellcheck.inline", false);
+user_pref("mail.cloud_files.enabled", false);
+user_pref("mailnews.start_page.enabled", false);
+user_pref("mailnews.auto_config_url", "");
+user_pref("mailnews.start_page_override.mstone", "ignore");
+user_pref("mail.ui.folderpane.version", 99);
+user_pref("app.update.auto", false);
+user_pref("app.update.checkInstallTime", false);
+user_pref("app.update.disabledForTesting", true);
+user_pref("app.donation.eoy.version.viewed", 999);
+user_pref("app.normandy.enabled", false);
+user_pref("browser.region.network.url", "");
+user_pref("browser.region.update.enabled", false);
+user_pref("browser.search.region", "PL");
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("datareporting.healthreport.uploadEnabled", false);
+user_pref("toolkit.telemetry.enabled", false);
+user_pref("toolkit.telemetry.unified", false);
+user_pref("toolkit.telemetry.server", "");
+user_pref("toolkit.startup.max_resumed_crashes", -1);
+user_pref("extensions.update.enabled", false);
+user_pref("extensions.getAddons.cache.enabled", false);
+user_pref("extensions.autoDisableScopes", 0);
+user_pref("services.settings.server", "");
+user_pref("network.connectivity-service.enabled", false);
+user_pref("network.captive-portal-service.enabled", false);
+user_pref("network.dns.disablePrefetch", true);
+user_pref("network.prefetch-next", false);
+user_pref("calendar.integration.notify", false);
+user_pref("calendar.timezone.useSystemTimezone", true);
+JS
+    cat >"$XDG_CONFIG_HOME/mimeapps.list" <<INI
+[Default Applications]
+x-scheme-handler/mailto=thunderbird.desktop
+INI
+}
+
+# Thunderbird's main process, once it has taken its profile (it holds the lock meanwhile).
+thunderbird_pid() {
+    local lock
+    lock=$(readlink "$HOME/.thunderbird/zambrola.test/lock" 2>/dev/null) || return 1
+    echo "${lock##*+}"
+}
+
+# Ends Thunderbird if it runs.
+stop_thunderbird() {
+    local pid
+    pid=$(thunderbird_pid) || return 0
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+}
