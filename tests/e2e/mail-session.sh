@@ -128,7 +128,6 @@ user_pref("mail.cloud_files.enabled", false);
 user_pref("mailnews.start_page.enabled", false);
 user_pref("mailnews.auto_config_url", "");
 user_pref("mailnews.start_page_override.mstone", "ignore");
-user_pref("mail.ui.folderpane.version", 99);
 user_pref("app.update.auto", false);
 user_pref("app.update.checkInstallTime", false);
 user_pref("app.update.disabledForTesting", true);
@@ -145,14 +144,12 @@ user_pref("toolkit.telemetry.server", "");
 user_pref("toolkit.startup.max_resumed_crashes", -1);
 user_pref("extensions.update.enabled", false);
 user_pref("extensions.getAddons.cache.enabled", false);
-user_pref("extensions.autoDisableScopes", 0);
 user_pref("services.settings.server", "");
 user_pref("network.connectivity-service.enabled", false);
 user_pref("network.captive-portal-service.enabled", false);
 user_pref("network.dns.disablePrefetch", true);
 user_pref("network.prefetch-next", false);
 user_pref("calendar.integration.notify", false);
-user_pref("calendar.timezone.useSystemTimezone", true);
 JS
     cat >"$XDG_CONFIG_HOME/mimeapps.list" <<INI
 [Default Applications]
