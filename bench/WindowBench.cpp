@@ -1,58 +1,77 @@
-// Speed of the game window's painting on the offscreen platform. Every pointer movement repaints
-// the whole window, so a full repaint (board and band) is measured against the floor: one copy
-// of a prepared picture of the client area's size, the least any repaint can cost.
+// Speed of the game window's painting on the offscreen platform. A full repaint (board and band)
+// is measured against the floor of one copy of a prepared client-sized picture, the least any
+// repaint can cost; a pointer movement (hover and the repaint it causes, delivered and painted
+// as the event loop does it) against one copy of a band-sized picture, and over the largest board
+// against the same movement over a small board of the same cell size.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
+#include <QWindow>
 
 #include "bench/BenchSupport.h"
 #include "game/GameSettings.h"
 #include "game/Random.h"
+#include "tests/ui/PaintCounter.h"
 #include "ui/GameDlg.h"
 
 namespace {
 
-// Custom settings of columns × rows cells, or preset `scheme`.
-void UseCustomBoard(int columns, int rows, int sizeIndex, int colors) {
+constexpr int kBandHeight = 40;
+
+// Custom settings of columns × rows cells of 10 pixels and no rules.
+void UseCustomBoard(int columns, int rows, int colors) {
     g_settings.scheme = kCustomScheme;
     g_settings.columns = columns;
     g_settings.rows = rows;
-    g_settings.sizeIndex = sizeIndex;
-    g_settings.cellSize = sizeIndex * 10 + 10;
+    g_settings.sizeIndex = 0;
+    g_settings.cellSize = 10;
     g_settings.colors = colors;
     g_settings.refill = 0;
     g_settings.shiftRight = 0;
 }
 
-void Deal(CGameDlg& window) {
-    SeedRandom(2024);
-    window.board.NewGame();
-    window.UpdateLayout();
-}
+// A window dealt from a fixed seed and shown, so that its repaints go through the backing store
+// as they do on screen.
+class ShownWindow {
+  public:
+    ShownWindow() {
+        SeedRandom(2024);
+        window.board.NewGame();
+        window.UpdateLayout();
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    ~ShownWindow() { window.hide(); }
 
-QImage ClientSizedImage(const CGameDlg& window) {
-    return QImage(window.size(), QImage::Format_RGB32);
-}
-
-void FullRepaint(benchmark::State& state) {
     CGameDlg window;
-    Deal(window);
-    QImage target = ClientSizedImage(window);
-    for (auto _ : state) {
-        window.render(&target);
-        benchmark::DoNotOptimize(target.constBits());
+};
+
+// Each iteration must have painted what it claims to: a cheap iteration that painted nothing
+// would make a fine figure.
+void CheckPainted(benchmark::State& state, const PaintCounter& paints, const QRegion& expected) {
+    if (paints.count != int(state.iterations()) || paints.painted != expected) {
+        state.SkipWithError("an iteration did not paint what it should");
     }
 }
 
-void Floor(benchmark::State& state) {
-    CGameDlg window;
-    Deal(window);
-    QImage target = ClientSizedImage(window);
-    QImage prepared = ClientSizedImage(window);
+void FullRepaint(benchmark::State& state) {
+    ShownWindow shown;
+    PaintCounter paints(shown.window);
+    for (auto _ : state) {
+        shown.window.update();
+        QCoreApplication::processEvents();
+    }
+    CheckPainted(state, paints, shown.window.rect());
+}
+
+// One copy of a prepared picture of `size` into another of that size.
+void Copy(benchmark::State& state, QSize size) {
+    QImage target(size, QImage::Format_RGB32);
+    QImage prepared(size, QImage::Format_RGB32);
     prepared.fill(Qt::darkGray);
     for (auto _ : state) {
         QPainter painter(&target);
@@ -62,17 +81,33 @@ void Floor(benchmark::State& state) {
     }
 }
 
+// One colour: the whole board is one group, found again on every movement, the worst hover. The
+// pointer goes back and forth between two points, since a movement to where the pointer already
+// is never reaches the window.
+void PointerMove(benchmark::State& state) {
+    ShownWindow shown;
+    QWindow* handle = shown.window.windowHandle();
+    const QPoint points[] = {QPoint(5, 5), QPoint(15, 5)};
+    int next = 0;
+    QTest::mouseMove(handle, points[next]);
+    PaintCounter paints(shown.window);
+    for (auto _ : state) {
+        next ^= 1;
+        QTest::mouseMove(handle, points[next]);
+    }
+    const int boardHeight = g_settings.rows * g_settings.cellSize;
+    CheckPainted(state, paints, QRect(0, boardHeight, shown.window.width(), kBandHeight));
+    const int32_t balls = g_settings.columns * g_settings.rows;
+    if (shown.window.board.hoverPoints != balls * (balls - 1)) {
+        state.SkipWithError("no hover over the board");
+    }
+}
+
 void BM_FullRepaint_100x100(benchmark::State& state) {
-    UseCustomBoard(100, 100, 0, 5);
+    UseCustomBoard(100, 100, 5);
     FullRepaint(state);
 }
 BENCHMARK(BM_FullRepaint_100x100)->Unit(benchmark::kMicrosecond);
-
-void BM_Floor_100x100(benchmark::State& state) {
-    UseCustomBoard(100, 100, 0, 5);
-    Floor(state);
-}
-BENCHMARK(BM_Floor_100x100)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRepaint_Preset9(benchmark::State& state) {
     g_settings.ApplyScheme(9);
@@ -80,29 +115,28 @@ void BM_FullRepaint_Preset9(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaint_Preset9)->Unit(benchmark::kMicrosecond);
 
-void BM_Floor_Preset9(benchmark::State& state) {
-    g_settings.ApplyScheme(9);
-    Floor(state);
+void BM_PointerMove_100x100_OneColour(benchmark::State& state) {
+    UseCustomBoard(100, 100, 1);
+    PointerMove(state);
 }
-BENCHMARK(BM_Floor_Preset9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointerMove_100x100_OneColour)->Unit(benchmark::kMicrosecond);
 
-// The worst hover: one group covering the whole board, found again on every movement.
-void BM_MouseMove_100x100_OneColour(benchmark::State& state) {
-    UseCustomBoard(100, 100, 0, 1);
-    CGameDlg window;
-    Deal(window);
-    QImage target = ClientSizedImage(window);
-    const QPointF point(505, 505);
-    for (auto _ : state) {
-        QMouseEvent move(QEvent::MouseMove, point, window.mapToGlobal(point), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&window, &move);
-        window.render(&target);
-        benchmark::DoNotOptimize(target.constBits());
-    }
-    if (window.board.hoverPoints != 10000 * 9999) state.SkipWithError("no hover over the board");
+void BM_PointerMove_10x10_OneColour(benchmark::State& state) {
+    UseCustomBoard(10, 10, 1);
+    PointerMove(state);
 }
-BENCHMARK(BM_MouseMove_100x100_OneColour)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointerMove_10x10_OneColour)->Unit(benchmark::kMicrosecond);
+
+void BM_ClientCopy_100x100(benchmark::State& state) {
+    Copy(state, QSize(1000, 1000 + kBandHeight));
+}
+BENCHMARK(BM_ClientCopy_100x100)->Unit(benchmark::kMicrosecond);
+
+void BM_ClientCopy_Preset9(benchmark::State& state) { Copy(state, QSize(720, 480 + kBandHeight)); }
+BENCHMARK(BM_ClientCopy_Preset9)->Unit(benchmark::kMicrosecond);
+
+void BM_BandCopy_100x100(benchmark::State& state) { Copy(state, QSize(1000, kBandHeight)); }
+BENCHMARK(BM_BandCopy_100x100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -119,9 +153,10 @@ int main(int argc, char** argv) {
         QApplication application(argc, argv);
         RecordingReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        PrintRatio(reporter, "BM_FullRepaint_100x100", "BM_Floor_100x100");
-        PrintRatio(reporter, "BM_FullRepaint_Preset9", "BM_Floor_Preset9");
-        PrintRatio(reporter, "BM_MouseMove_100x100_OneColour", "BM_Floor_100x100");
+        PrintRatio(reporter, "BM_FullRepaint_100x100", "BM_ClientCopy_100x100");
+        PrintRatio(reporter, "BM_FullRepaint_Preset9", "BM_ClientCopy_Preset9");
+        PrintRatio(reporter, "BM_PointerMove_100x100_OneColour", "BM_PointerMove_10x10_OneColour");
+        PrintRatio(reporter, "BM_PointerMove_100x100_OneColour", "BM_BandCopy_100x100");
     }
     benchmark::Shutdown();
     return 0;

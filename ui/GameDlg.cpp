@@ -125,14 +125,14 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
     return CDialog::PreTranslateMessage(message);
 }
 
-void CGameDlg::paintEvent(QPaintEvent*) {
+void CGameDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    OnPaint(painter);
+    OnPaint(painter, event->rect());
 }
 
 // Without its sprite sheet the pass paints nothing at all, band included; the next one tries
 // again. On a screen of device-pixel ratio 2 the sheet drawn at twice the size keeps balls sharp.
-void CGameDlg::OnPaint(QPainter& painter) {
+void CGameDlg::OnPaint(QPainter& painter, QRect dirty) {
     // The engine's device is the one painted on, also when the painting is redirected.
     const QPaintDevice* device = painter.paintEngine()->paintDevice();
     int scale = device->devicePixelRatio() >= 2 ? 2 : 1;
@@ -142,18 +142,25 @@ void CGameDlg::OnPaint(QPainter& painter) {
         sheet = SpriteSheet(g_settings.sizeIndex, scale);
     }
     if (sheet == nullptr) return;
-    PaintBoard(painter, *sheet, scale);
+    PaintBoard(painter, *sheet, scale, dirty);
     PaintStatus(painter);
 }
 
-// Row by row: each row is composed from the sheet in memory and reaches the window in one copy,
-// which costs far less than a copy per cell.
-void CGameDlg::PaintBoard(QPainter& painter, const QImage& sheet, int scale) {
-    const int cellSize = g_settings.cellSize;
-    for (int row = 0; row < g_settings.rows; ++row) {
-        ComposeBoardRow(board, row, sheet, cellSize * scale, emptyBrush.color().rgb(), rowStrip);
-        rowStrip.setDevicePixelRatio(scale);
-        painter.drawImage(QPoint(0, row * cellSize), rowStrip);
+// Only the cells that the repaint reaches: after a pointer movement that is none. Each board row
+// is put together in a strip small enough to stay in the processor's cache and reaches the window
+// in one copy, which costs a fraction of a copy per cell.
+void CGameDlg::PaintBoard(QPainter& painter, const QImage& sheet, int scale, QRect dirty) {
+    const int cell = g_settings.cellSize;
+    const QRect reached = dirty & QRect(0, 0, BoardWidth(), BoardHeight());
+    if (reached.isEmpty()) return;
+    const QRect cells(QPoint(reached.left() / cell, reached.top() / cell),
+                      QPoint(reached.right() / cell, reached.bottom() / cell));
+    const int pixels = cell * scale;
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        ComposeCells(board, row, cells.left(), cells.width(), sheet, pixels,
+                     emptyBrush.color().rgb(), rowStrip);
+        painter.drawImage(QRectF(cells.left() * cell, row * cell, cells.width() * cell, cell),
+                          rowStrip, QRectF(0, 0, cells.width() * pixels, pixels));
     }
 }
 
@@ -187,13 +194,14 @@ void CGameDlg::mousePressEvent(QMouseEvent* event) {
     CDialog::mousePressEvent(event);
 }
 
-// Every movement repaints, whether or not the points changed.
+// Every movement repaints the band, whether or not the points changed. The board stays as it is
+// on the screen, so the band is all that needs painting.
 void CGameDlg::OnMouseMove(QPoint point) {
     int column = 0;
     int row = 0;
     PointToCell(point, column, row);
     board.UpdateHover(column, row);
-    update();
+    update(0, BoardHeight(), BoardWidth(), kBandHeight);
 }
 
 // A press that plays no move changes nothing and repaints nothing. The move that ends the game is

@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QIcon>
 #include <QImage>
+#include <QRect>
 
 #include "game/Board.h"
 #include "ui/Dialog.h"
@@ -44,7 +45,8 @@ class CGameDlg : public CDialog {
     // The function keys; never swallows a key.
     bool PreTranslateMessage(QKeyEvent* message) override;
 
-    void OnPaint(QPainter& painter);
+    // Paints what `dirty` reaches of the board, and the whole band.
+    void OnPaint(QPainter& painter, QRect dirty);
     void PaintStatus(QPainter& painter);
     void OnMouseMove(QPoint point);
     void OnLButtonDown(QPoint point);
@@ -54,7 +56,7 @@ class CGameDlg : public CDialog {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    void PaintBoard(QPainter& painter, const QImage& sheet, int scale);
+    void PaintBoard(QPainter& painter, const QImage& sheet, int scale, QRect dirty);
 
     QIcon icon;
     QBrush emptyBrush;

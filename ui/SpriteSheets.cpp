@@ -22,13 +22,30 @@ std::optional<QImage> LoadSheet(int sizeIndex, int scale) {
     return sheet.convertToFormat(QImage::Format_RGB32);
 }
 
-// Start of the first line of colour `colour`'s sprite, or nullptr when the sheet has none.
-const uchar* SpriteOrigin(const QImage& sheet, int colour, int cellPixels) {
-    if (colour < 1 || colour > kSpriteCount) return nullptr;
-    const int x = cellPixels * ((colour - 1) % kSpriteColumns);
-    const int y = cellPixels * ((colour - 1) / kSpriteColumns);
-    if (!sheet.rect().contains(QRect(x, y, cellPixels, cellPixels))) return nullptr;
-    return sheet.constScanLine(y) + x * sizeof(QRgb);
+// Where each colour's sprite starts on a sheet, by colour; nullptr for an empty cell and for a
+// sprite that would not lie wholly on the sheet.
+using SpriteLines = std::array<const QRgb*, kSpriteCount + 1>;
+
+SpriteLines FirstSpriteLines(const QImage& sheet, int cellPixels) {
+    SpriteLines lines{};
+    for (int colour = 1; colour < int(lines.size()); ++colour) {
+        const QRect sprite(cellPixels * ((colour - 1) % kSpriteColumns),
+                           cellPixels * ((colour - 1) / kSpriteColumns), cellPixels, cellPixels);
+        if (!sheet.rect().contains(sprite)) continue;
+        lines[colour] = reinterpret_cast<const QRgb*>(sheet.constScanLine(sprite.y())) + sprite.x();
+    }
+    return lines;
+}
+
+// Cell sizes are multiples of ten pixels. Copying in fixed steps of ten lets the compiler inline
+// each step, where a library call per sprite line costs twice as much on the largest boards.
+void CopySpriteLine(const QRgb* source, int pixels, QRgb* target) {
+    constexpr int kStep = 10;
+    int x = 0;
+    for (; x + kStep <= pixels; x += kStep) {
+        std::memcpy(target + x, source + x, sizeof(QRgb) * kStep);
+    }
+    std::copy(source + x, source + pixels, target + x);
 }
 
 }  // namespace
@@ -43,22 +60,24 @@ const QImage* SpriteSheet(int sizeIndex, int scale) {
     return sheet ? &*sheet : nullptr;
 }
 
-void ComposeBoardRow(const CBoard& board, int row, const QImage& sheet, int cellPixels,
-                     QRgb emptyColour, QImage& strip) {
-    const QSize size(g_settings.columns * cellPixels, cellPixels);
-    if (strip.size() != size || strip.format() != QImage::Format_RGB32) {
-        strip = QImage(size, QImage::Format_RGB32);
+void ComposeCells(const CBoard& board, int row, int first, int count, const QImage& sheet,
+                  int cellPixels, QRgb emptyColour, QImage& strip) {
+    if (strip.width() < count * cellPixels || strip.height() != cellPixels ||
+        strip.format() != QImage::Format_RGB32) {
+        strip = QImage(g_settings.columns * cellPixels, cellPixels, QImage::Format_RGB32);
     }
-    std::vector<const uchar*> sprites(g_settings.columns);
-    for (int column = 0; column < g_settings.columns; ++column) {
-        sprites[column] = SpriteOrigin(sheet, board.GetCell(column, row), cellPixels);
+    const SpriteLines lines = FirstSpriteLines(sheet, cellPixels);
+    std::vector<const QRgb*> sprites(count);
+    for (int column = 0; column < count; ++column) {
+        const int colour = board.GetCell(first + column, row);
+        sprites[column] = colour >= 0 && colour < int(lines.size()) ? lines[colour] : nullptr;
     }
-    const size_t spriteLineBytes = size_t(cellPixels) * sizeof(QRgb);
+    const qsizetype sheetLine = sheet.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int line = 0; line < cellPixels; ++line) {
         auto* target = reinterpret_cast<QRgb*>(strip.scanLine(line));
-        for (const uchar* sprite : sprites) {
+        for (const QRgb* sprite : sprites) {
             if (sprite != nullptr) {
-                std::memcpy(target, sprite + line * sheet.bytesPerLine(), spriteLineBytes);
+                CopySpriteLine(sprite + line * sheetLine, cellPixels, target);
             } else {
                 std::fill_n(target, cellPixels, emptyColour);
             }

@@ -16,9 +16,9 @@ inline constexpr int kSpriteCount = kSpriteColumns * kSpriteRows;
 // the size of 10 × 2 cells; a failed load is tried again on the next call.
 const QImage* SpriteSheet(int sizeIndex, int scale);
 
-// Draws board row `row` into `strip`, a cellPixels-high image as wide as the board: each ball's
-// sprite copied from `sheet`, `emptyColour` for empty cells and for colours the sheet has no
-// sprite for. cellPixels is the cell size at the sheet's scale. `strip` is (re)allocated as
-// needed.
-void ComposeBoardRow(const CBoard& board, int row, const QImage& sheet, int cellPixels,
-                     QRgb emptyColour, QImage& strip);
+// Draws cells `first` to `first` + `count` − 1 of board row `row` into `strip`: each ball's sprite
+// copied from `sheet`, `emptyColour` for empty cells and for colours the sheet has no sprite for.
+// cellPixels is the cell size at the sheet's scale. `strip` is cellPixels high and at least
+// count × cellPixels wide, (re)allocated as needed.
+void ComposeCells(const CBoard& board, int row, int first, int count, const QImage& sheet,
+                  int cellPixels, QRgb emptyColour, QImage& strip);

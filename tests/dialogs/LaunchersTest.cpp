@@ -79,7 +79,7 @@ TEST_F(LaunchersTest, F3ThenOkWithNothingChangedStillDealsAndRepaints) {
         ProcessEvents();
         EXPECT_EQ(window.board.total, 0);
         EXPECT_EQ(window.windowTitle(), caption);
-        EXPECT_GT(paints.count, 0);
+        EXPECT_EQ(paints.painted, QRegion(window.rect()));
     });
 }
 

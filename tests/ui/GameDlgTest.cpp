@@ -1,10 +1,12 @@
 // The game window on the offscreen platform: layout, painting, mouse, keys and closing.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -57,6 +59,32 @@ QRect CellRect(int column, int row) {
     return {column * cell, row * cell, cell, cell};
 }
 
+// What the window shows: the picture that its repaints have left in its backing store, in the
+// device pixels of its screen.
+QImage Shown(QWidget& window) {
+    const auto* picture = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+    if (picture == nullptr) return {};
+    QImage copy = picture->copy();
+    copy.setDevicePixelRatio(1);
+    return copy;
+}
+
+// A full repaint of the window as it is now, at the device-pixel ratio of its screen, painted
+// aside without touching what the window shows.
+QImage FullRender(QWidget& window) {
+    const int ratio = qRound(window.devicePixelRatio());
+    QImage picture(window.size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    window.render(&picture);
+    picture.setDevicePixelRatio(1);
+    return picture;
+}
+
+QRect InDevicePixels(const QWidget& window, QRect rect) {
+    const int ratio = qRound(window.devicePixelRatio());
+    return {rect.topLeft() * ratio, rect.size() * ratio};
+}
+
 class GameWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -94,7 +122,7 @@ class GameWindowTest : public ::testing::Test {
     static void HoverThenCount(CGameDlg& dialog, QPoint point, PaintCounter& paints) {
         QTest::mouseMove(dialog.windowHandle(), point);
         ProcessEvents();
-        paints.count = 0;
+        paints.Reset();
     }
 
     QTemporaryDir profileDir;
@@ -253,7 +281,7 @@ TEST_F(GameWindowTest, ClickOnAGroupRemovesItAndRepaints) {
         EXPECT_EQ(dialog.board.active, 1);
         EXPECT_EQ(dialog.board.GetCell(9, 0), 0);
         EXPECT_EQ(dialog.board.GetCell(9, 1), 0);
-        EXPECT_GT(paints.count, 0);
+        EXPECT_EQ(paints.painted, QRegion(dialog.rect()));
         EXPECT_EQ(dialog.board.hoverPoints, 2);  // kept until the pointer moves
     });
     EXPECT_TRUE(boxes.seen.empty());
@@ -310,6 +338,7 @@ TEST_F(GameWindowTest, F2DealsANewGameForEveryPressAndRecordsNothing) {
     RunGame([&](CGameDlg& dialog) {
         QWindow* window = dialog.windowHandle();
         dialog.board.PlayMove(0, 0);
+        PaintCounter paints(dialog);
         SeedRandom(99);
         QTest::simulateEvent(window, true, Qt::Key_F2, Qt::NoModifier, QString(), false);
         QTest::simulateEvent(window, true, Qt::Key_F2, Qt::NoModifier, QString(), true);
@@ -325,6 +354,7 @@ TEST_F(GameWindowTest, F2DealsANewGameForEveryPressAndRecordsNothing) {
         EXPECT_EQ(dialog.board.hoverPoints, 0);
         EXPECT_EQ(dialog.board.active, 1);
         EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(paints.painted, QRegion(dialog.rect()));
     });
     EXPECT_TRUE(boxes.seen.empty());
     EXPECT_FALSE(Profile().contains("Liczba"));
@@ -437,6 +467,82 @@ TEST_F(GameWindowTest, PointsLeftOfOrAboveTheWindowAreNoCells) {
         EXPECT_EQ(row, 8);
         EXPECT_TRUE(dialog.PointToCell(QPoint(399, 399), column, row));
         EXPECT_EQ(column, 7);
+    });
+}
+
+// The pictures the window leaves on the screen; they run again on a screen of device-pixel
+// ratio 2.
+class WindowPictureTest : public GameWindowTest {};
+
+// A pointer movement repaints the band alone, yet the window looks as if every movement had
+// repainted all of it.
+TEST_F(WindowPictureTest, PointerMovementsLeaveThePictureOfAFullRepaint) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayTwoPairs(dialog.board);
+        dialog.update();
+        ProcessEvents();
+        PaintCounter paints(dialog);
+        const QRegion band(0, 400, 500, 40);
+        // Onto a pair, along it, off it, over the band, onto the other pair, into the empty cell.
+        for (QPoint point : {Centre(9, 6), Centre(9, 7), Centre(1, 1), QPoint(250, 420),
+                             Centre(4, 3), Centre(0, 0), Centre(4, 4) + QPoint(1, 1)}) {
+            SCOPED_TRACE(testing::Message() << point.x() << "," << point.y() << " at ratio "
+                                            << dialog.devicePixelRatio());
+            paints.Reset();
+            QTest::mouseMove(dialog.windowHandle(), point);
+            ProcessEvents();
+            EXPECT_GT(paints.count, 0);
+            EXPECT_EQ(paints.painted, band);
+            EXPECT_EQ(Shown(dialog), FullRender(dialog));
+        }
+        EXPECT_EQ(dialog.board.hoverPoints, 2);
+    });
+}
+
+// Whatever part of the window the system asks for again (an uncovered corner, a strip), each
+// cell and each piece of the band that the part reaches is painted anew: no stale ball is left.
+TEST_F(WindowPictureTest, ARepaintOfPartOfTheWindowPaintsAllThatItReaches) {
+    // 20 × 12 cells of 10 pixels: balls without a black margin, so that a pixel left out at a
+    // cell's edge shows.
+    WriteProfile(
+        "[Ogolne]\r\nSchemat=-1\r\nUstawienia_C=3\r\nUstawienia_X=20\r\nUstawienia_Y=12\r\n"
+        "Ustawienia_R=0\r\n");
+    RunGame([&](CGameDlg& dialog) {
+        const std::vector<QRect> parts = {
+            {5, 5, 1, 1},       // one pixel
+            {9, 3, 2, 4},       // across the edge between two columns
+            {3, 9, 4, 2},       // across the edge between two rows
+            {23, 17, 101, 62},  // inside the board, no cell whole
+            {195, 0, 5, 160},   // down the last column into the band
+            {0, 115, 200, 10},  // the board's last row and the top of the band
+            {0, 120, 200, 40},  // the band
+            dialog.rect(),
+        };
+        for (const QRect& part : parts) {
+            SCOPED_TRACE(testing::Message()
+                         << part.x() << "," << part.y() << " " << part.width() << "x"
+                         << part.height() << " at ratio " << dialog.devicePixelRatio());
+            dialog.repaint();
+            const QImage before = Shown(dialog);
+            // Every ball changes its colour and the score changes: the whole picture does.
+            for (int column = 0; column < g_settings.columns; ++column) {
+                for (int row = 0; row < g_settings.rows; ++row) {
+                    const int colour = dialog.board.GetCell(column, row);
+                    dialog.board.SetCell(column, row, colour == 0 ? 0 : colour % 3 + 1);
+                }
+            }
+            ++dialog.board.total;
+            dialog.update(part);
+            ProcessEvents();
+            const QImage after = FullRender(dialog);
+            const QRect devicePart = InDevicePixels(dialog, part);
+            ASSERT_NE(before.copy(devicePart), after.copy(devicePart));
+
+            QImage expected = before;
+            QPainter(&expected).drawImage(devicePart.topLeft(), after, devicePart);
+            EXPECT_EQ(Shown(dialog), expected);
+        }
     });
 }
 
