@@ -32,3 +32,8 @@ std::string SchemeName(int32_t scheme) {
     if (scheme < 0 || scheme >= kSchemeCount) return "NIESTANDARDOWA";
     return g_schemes[scheme].name;
 }
+
+std::string ScoresCaption(int32_t scheme, int32_t colors, int32_t columns, int32_t rows) {
+    return "Wyniki (" + SchemeName(scheme) + "): kolorów: " + std::to_string(colors) +
+           ", plansza: " + std::to_string(columns) + "x" + std::to_string(rows);
+}

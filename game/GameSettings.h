@@ -38,3 +38,6 @@ extern const std::array<GameScheme, kSchemeCount> g_schemes;
 
 // Display name of a scheme index: the preset's name, "NIESTANDARDOWA" for custom settings.
 std::string SchemeName(int32_t scheme);
+
+// Caption of the scores of one combination, "Wyniki (<scheme name>): kolorów: C, plansza: XxY".
+std::string ScoresCaption(int32_t scheme, int32_t colors, int32_t columns, int32_t rows);

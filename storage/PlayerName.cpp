@@ -14,8 +14,10 @@ constexpr std::size_t kNameBufferSize = 101;
 
 }  // namespace
 
-std::string LoadPlayerName() {
-    return Cp1250ToUtf8(profile::ReadString(kSection, kKey, "", kNameBufferSize));
+std::string LoadPlayerName() { return PlayerNameIn(profile::Snapshot()); }
+
+std::string PlayerNameIn(const profile::Snapshot& file) {
+    return Cp1250ToUtf8(file.ReadString(kSection, kKey, "", kNameBufferSize));
 }
 
 std::error_code SavePlayerName(const std::string& utf8) {

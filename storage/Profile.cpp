@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -195,6 +197,19 @@ class Document {
             }
         }
         return entries;
+    }
+
+    std::vector<std::string> Sections() const {
+        std::vector<std::string> names;
+        std::set<std::string> seen;  // lower-case, so a file of many sections stays quick
+        for (const Line& line : lines) {
+            const ParsedLine parsed = ParseLine(text, line);
+            if (parsed.kind != LineKind::kSection) continue;
+            std::string lower(parsed.name);
+            std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+            if (seen.insert(std::move(lower)).second) names.emplace_back(parsed.name);
+        }
+        return names;
     }
 
     // Where a new key of the block goes: after its last line that is not blank.
@@ -494,6 +509,8 @@ std::filesystem::path FilePath() { return Directory() / kFileName; }
 
 Snapshot::Snapshot() : text(ReadFileOrNothing()) {}
 
+Snapshot::Snapshot(std::string text) : text(std::move(text)) {}
+
 int32_t Snapshot::ReadInt(std::string_view section, std::string_view key, int32_t fallback) const {
     const std::optional<std::string_view> value = Document(text).FindValue(section, key);
     if (!value || value->empty()) return fallback;
@@ -509,6 +526,8 @@ std::string Snapshot::ReadString(std::string_view section, std::string_view key,
 std::vector<std::pair<std::string, std::string>> Snapshot::Entries(std::string_view section) const {
     return Document(text).Entries(section);
 }
+
+std::vector<std::string> Snapshot::Sections() const { return Document(text).Sections(); }
 
 int32_t ReadInt(std::string_view section, std::string_view key, int32_t fallback) {
     return Snapshot().ReadInt(section, key, fallback);

@@ -49,6 +49,8 @@ std::error_code CopyTo(const std::filesystem::path& target);
 class Snapshot {
   public:
     Snapshot();
+    // A profile that did not come from the file, such as one received by mail.
+    explicit Snapshot(std::string text);
 
     int32_t ReadInt(std::string_view section, std::string_view key, int32_t fallback) const;
     std::string ReadString(std::string_view section, std::string_view key,
@@ -56,6 +58,9 @@ class Snapshot {
     // Key and value of every entry of the section, in file order, read as ReadString reads them
     // (uncut). A key written twice appears twice; the first one is the one that counts.
     std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
+    // The name of every section, in file order; a name met again (in any letter case) is left
+    // out, as only its first block is ever searched.
+    std::vector<std::string> Sections() const;
 
   private:
     std::string text;

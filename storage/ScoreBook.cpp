@@ -50,14 +50,28 @@ int32_t EntryNumber(std::string_view key, int32_t count) {
 
 // The number at the start of an entry, read as atoi reads it; a number too large for a score
 // stops at the nearest end of the range instead of being undefined.
-int32_t LeadingScore(std::string text) {
-    text.resize(std::min(text.size(), kEntryBufferSize - 1));
+int32_t LeadingScore(const std::string& text) {
     const long long value = std::strtoll(text.c_str(), nullptr, 10);
     return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
                                                       std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
+
+std::vector<ScoreEntry> ReadScoreEntries(const profile::Snapshot& file, std::string_view section) {
+    std::vector<ScoreEntry> entries;
+    const int32_t count = file.ReadInt(section, kCountKey, 0);
+    if (count <= 0) return entries;
+    std::set<int32_t> seen;  // the first of two equal keys is the one that counts
+    for (auto& [key, value] : file.Entries(section)) {
+        const int32_t number = EntryNumber(key, count);
+        if (number == 0 || !seen.insert(number).second) continue;
+        value.resize(std::min(value.size(), kEntryBufferSize - 1));
+        const int32_t score = LeadingScore(value);
+        entries.push_back({number, score, std::move(value)});
+    }
+    return entries;
+}
 
 int CompareScores(int32_t a, int32_t b) {
     if (a > b) return -1;
@@ -79,10 +93,8 @@ void CScoreBook::Load(int32_t colors, int32_t columns, int32_t rows, int32_t ref
     const int32_t count = snapshot.ReadInt(section, kCountKey, 0);
     if (count <= 0) return;
 
-    std::set<int32_t> seen;  // the first of two equal keys is the one that counts
-    for (const auto& [key, value] : snapshot.Entries(section)) {
-        const int32_t number = EntryNumber(key, count);
-        if (number != 0 && seen.insert(number).second) list.push_back(LeadingScore(value));
+    for (const ScoreEntry& entry : ReadScoreEntries(snapshot, section)) {
+        list.push_back(entry.score);
     }
     const int64_t missing = static_cast<int64_t>(count) - static_cast<int64_t>(list.size());
     if (missing <= kMaxMissingEntries) list.resize(static_cast<std::size_t>(count), 0);

@@ -2,11 +2,26 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "storage/Profile.h"
+
 // -1 when a is the larger score, 1 when b is, 0 when equal: sorts larger scores first.
 int CompareScores(int32_t a, int32_t b);
+
+// One entry "Wynik_<number>" of a score section: the score is the number at the start of the
+// text, which is the value as the book reads it (cut to its buffer).
+struct ScoreEntry {
+    int32_t number;
+    int32_t score;
+    std::string text;
+};
+
+// The entries of a section that the book lists, in file order: numbers 1 to the section's
+// "Liczba", the first of two equal keys. Entries that are absent are not listed.
+std::vector<ScoreEntry> ReadScoreEntries(const profile::Snapshot& file, std::string_view section);
 
 // The recorded final scores of one combination of settings, highest first.
 class CScoreBook {

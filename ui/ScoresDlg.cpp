@@ -27,9 +27,7 @@ void CScoresDlg::DoDataExchange(CDataExchange& dx) {
 
 bool CScoresDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    setWindowTitle(QStringLiteral("Wyniki (%1): kolorów: %2, plansza: %3x%4")
-                       .arg(QString::fromStdString(SchemeName(g_settings.scheme)),
-                            QString::number(colors), QString::number(columns),
-                            QString::number(rows)));
+    setWindowTitle(
+        QString::fromStdString(ScoresCaption(g_settings.scheme, colors, columns, rows)));
     return true;
 }
