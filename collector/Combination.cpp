@@ -1,0 +1,84 @@
+#include "collector/Combination.h"
+
+#include <charconv>
+#include <vector>
+
+#include "game/GameSettings.h"
+
+namespace {
+
+constexpr std::string_view kPrefix = "Wynik_";
+constexpr int32_t kMinColors = 3, kMaxColors = 10;
+constexpr int32_t kMinColumns = 4, kMaxColumns = 100;
+constexpr int32_t kMinRows = 5, kMaxRows = 100;
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+        if (lower(text[i]) != lower(prefix[i])) return false;
+    }
+    return true;
+}
+
+// Six numbers separated by '_', each written as "%d" writes it.
+std::optional<std::vector<int32_t>> SixNumbers(std::string_view text) {
+    std::vector<int32_t> numbers;
+    while (numbers.size() < 6) {
+        int32_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc{}) return std::nullopt;
+        numbers.push_back(value);
+        text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+        if (numbers.size() < 6) {
+            if (text.empty() || text.front() != '_') return std::nullopt;
+            text.remove_prefix(1);
+        }
+    }
+    if (!text.empty()) return std::nullopt;
+    return numbers;
+}
+
+bool IsPlayable(const Combination& c) {
+    if (c.refill < 0 || c.refill > 1 || c.shiftRight < 0 || c.shiftRight > 1) return false;
+    if (c.scheme == kCustomScheme) {
+        return c.colors >= kMinColors && c.colors <= kMaxColors && c.columns >= kMinColumns &&
+               c.columns <= kMaxColumns && c.rows >= kMinRows && c.rows <= kMaxRows;
+    }
+    if (c.scheme < 0 || c.scheme >= kSchemeCount) return false;
+    const GameScheme& preset = g_schemes[c.scheme];
+    return c.colors == preset.colors && c.columns == preset.columns && c.rows == preset.rows &&
+           c.refill == preset.refill && c.shiftRight == preset.shiftRight;
+}
+
+std::string YesNo(int32_t flag) { return flag != 0 ? "tak" : "nie"; }
+
+}  // namespace
+
+std::optional<Combination> CombinationOfSection(std::string_view section) {
+    if (!StartsWithIgnoringCase(section, kPrefix)) return std::nullopt;
+    const auto numbers = SixNumbers(section.substr(kPrefix.size()));
+    if (!numbers) return std::nullopt;
+    const Combination combination{(*numbers)[0], (*numbers)[1], (*numbers)[2],
+                                  (*numbers)[3], (*numbers)[4], (*numbers)[5]};
+    // A name the game would not write ("+3", "03") is not the section the game reads.
+    if (!IsPlayable(combination) ||
+        SectionOf(combination) != std::string(kPrefix).append(section.substr(kPrefix.size())))
+        return std::nullopt;
+    return combination;
+}
+
+std::string SectionOf(const Combination& c) {
+    return std::string(kPrefix) + std::to_string(c.scheme) + "_" + std::to_string(c.colors) + "_" +
+           std::to_string(c.columns) + "_" + std::to_string(c.rows) + "_" +
+           std::to_string(c.refill) + "_" + std::to_string(c.shiftRight);
+}
+
+std::string Heading(const Combination& c) {
+    std::string heading = ScoresCaption(c.scheme, c.colors, c.columns, c.rows);
+    if (c.scheme == kCustomScheme) {
+        heading += ", przesuwanie w prawo kulek: " + YesNo(c.shiftRight) +
+                   ", dokładanie kulek gdy pusta kolumna: " + YesNo(c.refill);
+    }
+    return heading;
+}

@@ -1,0 +1,111 @@
+#include "collector/MailReader.h"
+
+#include <gmime/gmime.h>
+#include <strings.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+constexpr const char* kAttachmentName = "WDW.txt";
+// A submission is a message with a text part and an attachment; nesting beyond this is no mail
+// a client writes, and the parser would follow it with its own stack.
+constexpr int kMaxNesting = 8;
+// The parser descends once per nested part, so the scan before it bounds how many there can be.
+constexpr std::size_t kMaxMultipartHeaders = 64;
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, GObjectUnref>;
+
+void InitialiseOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { g_mime_init(); });
+}
+
+// Counts "multipart/" and "message/" anywhere in the bytes, ignoring case: more of them than a
+// mail client ever writes marks a message built to nest deeply.
+std::size_t NestingMarks(std::string_view bytes) {
+    std::size_t marks = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != 'm' && bytes[i] != 'M') continue;
+        const std::string_view rest = bytes.substr(i);
+        if ((rest.size() >= 10 && strncasecmp(rest.data(), "multipart/", 10) == 0) ||
+            (rest.size() >= 8 && strncasecmp(rest.data(), "message/", 8) == 0)) {
+            ++marks;
+        }
+    }
+    return marks;
+}
+
+std::string Sender(GMimeMessage* message) {
+    InternetAddressList* from = g_mime_message_get_from(message);
+    if (from == nullptr || internet_address_list_length(from) == 0) return {};
+    InternetAddress* address = internet_address_list_get_address(from, 0);
+    if (!INTERNET_ADDRESS_IS_MAILBOX(address)) return {};
+    const char* text = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
+    return text != nullptr ? text : "";
+}
+
+std::string Key(GMimeMessage* message, std::string_view bytes) {
+    if (const char* id = g_mime_message_get_message_id(message); id != nullptr && *id != '\0') {
+        return std::string("id:") + id;
+    }
+    gchar* digest = g_compute_checksum_for_data(
+        G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string key = std::string("sha256:") + digest;
+    g_free(digest);
+    return key;
+}
+
+GMimePart* FindAttachment(GMimeObject* object, int depth) {
+    if (object == nullptr || depth > kMaxNesting) return nullptr;
+    if (GMIME_IS_MULTIPART(object)) {
+        GMimeMultipart* multipart = GMIME_MULTIPART(object);
+        const int count = g_mime_multipart_get_count(multipart);
+        for (int i = 0; i < count; ++i) {
+            if (GMimePart* found =
+                    FindAttachment(g_mime_multipart_get_part(multipart, i), depth + 1))
+                return found;
+        }
+        return nullptr;
+    }
+    if (!GMIME_IS_PART(object)) return nullptr;
+    GMimePart* part = GMIME_PART(object);
+    const char* name = g_mime_part_get_filename(part);
+    return name != nullptr && strcasecmp(name, kAttachmentName) == 0 ? part : nullptr;
+}
+
+// The part's content with its transfer encoding undone; the bytes stay as they were sent.
+std::optional<std::string> Decoded(GMimePart* part) {
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    if (content == nullptr) return std::string();
+    GPtr<GMimeStream> out(g_mime_stream_mem_new());
+    if (g_mime_data_wrapper_write_to_stream(content, out.get()) < 0) return std::nullopt;
+    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+    return std::string(reinterpret_cast<const char*>(bytes->data), bytes->len);
+}
+
+}  // namespace
+
+std::variant<Mail, Rejection> ReadMail(std::string_view bytes) {
+    if (bytes.size() > kMaxMessageBytes) return Rejection{"wiadomość większa niż 1 MiB"};
+    if (NestingMarks(bytes) > kMaxMultipartHeaders) return Rejection{"zbyt wiele części"};
+    InitialiseOnce();
+
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
+    GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    if (message == nullptr) return Rejection{"błędna budowa wiadomości"};
+
+    GMimePart* part = FindAttachment(g_mime_message_get_mime_part(message.get()), 0);
+    if (part == nullptr) return Rejection{"brak załącznika WDW.txt"};
+    std::optional<std::string> attachment = Decoded(part);
+    if (!attachment) return Rejection{"błędna budowa wiadomości"};
+    if (attachment->size() > kMaxAttachmentBytes) return Rejection{"załącznik większy niż 256 KiB"};
+    return Mail{Key(message.get(), bytes), Sender(message.get()), std::move(*attachment)};
+}

@@ -1,0 +1,21 @@
+// One mail from the mailbox: who sent it, how to know it again, and its "WDW.txt" attachment.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "collector/Submission.h"
+
+inline constexpr std::size_t kMaxMessageBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxAttachmentBytes = 256 * 1024;
+
+struct Mail {
+    std::string key;         // "id:" and the Message-ID, or "sha256:" and the digest of the bytes
+    std::string sender;      // the first address of From, or ""
+    std::string attachment;  // the attached profile, decoded, as it was sent
+};
+
+// The mail's first attachment named "WDW.txt" (any letter case) among its own parts; a message
+// attached to it (a forward as attachment) is another sender's mail and is not searched.
+std::variant<Mail, Rejection> ReadMail(std::string_view bytes);

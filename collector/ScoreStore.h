@@ -1,0 +1,59 @@
+// The collector's database: the messages seen, the Maildir files handled and every score taken.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "collector/Combination.h"
+#include "collector/Submission.h"
+
+// The database cannot be opened or written.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RankedPlayer {
+    int place;  // players with equal best scores share a place
+    std::string player;
+    int32_t best;
+    int64_t games;
+};
+
+struct CombinationRanking {
+    Combination combination;
+    std::vector<RankedPlayer> players;
+};
+
+class ScoreStore {
+  public:
+    // Opens or creates the database file; ":memory:" keeps it in memory.
+    explicit ScoreStore(const std::string& path);
+    ~ScoreStore();
+    ScoreStore(const ScoreStore&) = delete;
+    ScoreStore& operator=(const ScoreStore&) = delete;
+
+    enum class Outcome { kTaken, kKnown };
+
+    // Whether the Maildir file (its name without the flags) has been handled.
+    bool KnowsFile(const std::string& file);
+    // One transaction: the file, the message and its scores, or nothing. A message or file seen
+    // before adds nothing and is kKnown.
+    Outcome Take(const std::string& file, const std::string& messageKey, const std::string& sender,
+                 const Submission& submission);
+    // Remembers a rejected file so later runs pass over it; kKnown when it already was.
+    Outcome Reject(const std::string& file, const std::string& reason);
+
+    // Every combination with scores: presets in table order, then custom ones; players from the
+    // best score down, equal ones by name.
+    std::vector<CombinationRanking> Ranking();
+
+  private:
+    class Statement;
+
+    sqlite3* db = nullptr;
+};

@@ -1,0 +1,29 @@
+// What a mailed profile holds for the ranking: the player and every recorded score.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "collector/Combination.h"
+
+struct SubmittedScore {
+    Combination combination;
+    int32_t entry;  // n of the key "Wynik_n"
+    int32_t score;
+    int64_t tag;  // the number after the comma, which tells two equal scores apart
+};
+
+struct Submission {
+    std::string player;  // UTF-8
+    std::vector<SubmittedScore> scores;
+};
+
+// Why a message is not taken, in the words printed for it.
+struct Rejection {
+    std::string reason;
+};
+
+// Reads a profile file (Windows-1250 bytes) the way the game reads it.
+std::variant<Submission, Rejection> ReadSubmission(std::string profileText);

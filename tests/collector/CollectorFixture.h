@@ -1,0 +1,116 @@
+// A scratch directory with a Maildir and a database file, and mails built the way a mail client
+// sends the game's profile.
+#pragma once
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/Cp1250.h"
+
+namespace collector_test {
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A profile as the game writes it: the player (UTF-8) and score sections given as whole lines.
+inline std::string Profile(std::string_view playerUtf8, std::string_view sections) {
+    std::string text =
+        "[Ogolne]\r\nSchemat=3\r\nUstawienia_C=5\r\nUstawienia_X=8\r\n"
+        "Ustawienia_Y=8\r\nUstawienia_A=1\r\nUstawienia_S=1\r\nUstawienia_R=4\r\n";
+    if (!playerUtf8.empty()) text += "Gracz=" + Utf8ToCp1250(playerUtf8) + "\r\n";
+    return text + std::string(sections);
+}
+
+inline std::string Base64Lines(std::string_view bytes) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string text;
+    for (std::string_view rest(encoded); !rest.empty();
+         rest.remove_prefix(std::min<std::size_t>(76, rest.size()))) {
+        text += std::string(rest.substr(0, 76)) + "\n";
+    }
+    g_free(encoded);
+    return text;
+}
+
+// A score mail with the profile attached as "WDW.txt" in base64; no Message-ID when id is empty.
+inline std::string ScoreMail(std::string_view messageId, std::string_view sender,
+                             std::string_view profile) {
+    std::string mail = "From: <" + std::string(sender) + ">\n" +
+                       "To: zambrola-wyniki@example.org\nSubject: Zambrola-wyniki\n";
+    if (!messageId.empty()) mail += "Message-ID: <" + std::string(messageId) + ">\n";
+    mail +=
+        "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n\n"
+        "--b\nContent-Type: text/plain; charset=UTF-8\n\nWyniki.\n"
+        "--b\nContent-Type: text/plain; charset=windows-1250; name=\"WDW.txt\"\n"
+        "Content-Disposition: attachment; filename=\"WDW.txt\"\n"
+        "Content-Transfer-Encoding: base64\n\n" +
+        Base64Lines(profile) + "--b--\n";
+    return mail;
+}
+
+class ScratchDirectory {
+  public:
+    ScratchDirectory() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zambrola-collector-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
+        root = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return root; }
+
+  private:
+    std::filesystem::path root;
+};
+
+class MaildirTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* folder : {"new", "cur", "tmp"}) {
+            std::filesystem::create_directories(Maildir() / folder);
+        }
+    }
+
+    std::filesystem::path Maildir() const { return scratch.path() / "Maildir"; }
+    std::filesystem::path Database() const { return scratch.path() / "wyniki.sqlite"; }
+
+    // Delivers into new/ as a mail server would: written in tmp/, then moved.
+    void Deliver(const std::string& name, std::string_view bytes) const {
+        WriteFile(Maildir() / "tmp" / name, bytes);
+        std::filesystem::rename(Maildir() / "tmp" / name, Maildir() / "new" / name);
+    }
+
+    std::vector<std::string> Folder(const char* folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Maildir() / folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchDirectory scratch;
+};
+
+}  // namespace collector_test

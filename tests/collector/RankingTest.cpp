@@ -1,0 +1,121 @@
+// The ranking from a real database file: places, ties, players known by name, headings.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "collector/Ranking.h"
+#include "collector/ScoreStore.h"
+#include "game/GameSettings.h"
+#include "tests/collector/CollectorFixture.h"
+
+namespace {
+
+using namespace collector_test;
+
+const Combination kStandardPlus{3, 5, 8, 8, 1, 1};
+
+class RankingFromStore : public ::testing::Test {
+  protected:
+    // One message per call; `scores` are (entry, score, tag) of one combination.
+    void Send(const std::string& key, const std::string& sender, const std::string& player,
+              const Combination& combination,
+              std::initializer_list<std::tuple<int32_t, int32_t, int64_t>> scores) {
+        Submission submission{player, {}};
+        for (const auto& [entry, score, tag] : scores) {
+            submission.scores.push_back({combination, entry, score, tag});
+        }
+        store.Take("file-" + key, key, sender, submission);
+    }
+
+    std::string Text() {
+        std::ostringstream out;
+        PrintRanking(store.Ranking(), out);
+        return out.str();
+    }
+
+    ScratchDirectory scratch;
+    ScoreStore store{(scratch.path() / "wyniki.sqlite").string()};
+};
+
+TEST_F(RankingFromStore, TiesShareAPlaceAndTheNextPlaceSkips) {
+    Send("a", "a@x", "Ola", kStandardPlus, {{1, 300, 1}});
+    Send("b", "b@x", "Ala", kStandardPlus, {{1, 300, 2}, {2, 100, 3}});
+    Send("c", "c@x", "Ela", kStandardPlus, {{1, 200, 4}});
+    Send("d", "d@x", "Iza", kStandardPlus, {{1, 500, 5}});
+    EXPECT_EQ(Text(),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n"
+              "1. Iza: 500, gier: 1\n"
+              "2. Ala: 300, gier: 2\n"
+              "2. Ola: 300, gier: 1\n"
+              "4. Ela: 200, gier: 1\n");
+}
+
+TEST_F(RankingFromStore, ResentProfilesAndEqualScoresOfDifferentGames) {
+    Send("a", "a@x", "Ala", kStandardPlus, {{1, 300, 11}});
+    Send("b", "a@x", "Ala", kStandardPlus, {{1, 300, 11}, {2, 300, 12}});  // one game more
+    Send("c", "a@x", "Ala", kStandardPlus, {{1, 300, 11}, {2, 300, 12}});  // sent again
+    EXPECT_EQ(Text(), "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 2\n");
+}
+
+TEST_F(RankingFromStore, SameNameFromTwoAddressesIsOnePlayer) {
+    Send("a", "ala@home.example", "Ala", kStandardPlus, {{1, 100, 1}});
+    Send("b", "ala@work.example", "Ala", kStandardPlus, {{1, 250, 2}});
+    const std::string text = Text();
+    EXPECT_EQ(text, "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 250, gier: 2\n");
+    EXPECT_EQ(text.find("example"), std::string::npos);  // addresses are never published
+}
+
+TEST_F(RankingFromStore, EveryPresetInTableOrderThenCustomBoards) {
+    const Combination custom{-1, 6, 20, 12, 1, 0};
+    Send("custom", "a@x", "Ala", custom, {{1, 42, 1}});
+    for (int32_t scheme = kSchemeCount - 1; scheme >= 0; --scheme) {
+        const GameScheme& preset = g_schemes[scheme];
+        Send("p" + std::to_string(scheme), "a@x", "Ala",
+             {scheme, preset.colors, preset.columns, preset.rows, preset.refill, preset.shiftRight},
+             {{1, scheme + 1, 1}});
+    }
+    const std::vector<CombinationRanking> ranking = store.Ranking();
+    ASSERT_EQ(ranking.size(), static_cast<std::size_t>(kSchemeCount + 1));
+    std::ostringstream text;
+    PrintRanking(ranking, text);
+    std::size_t at = 0;
+    for (int32_t scheme = 0; scheme < kSchemeCount; ++scheme) {
+        const GameScheme& preset = g_schemes[scheme];
+        const std::string heading =
+            "Wyniki (" + std::string(preset.name) + "): kolorów: " + std::to_string(preset.colors) +
+            ", plansza: " + std::to_string(preset.columns) + "x" + std::to_string(preset.rows) +
+            "\n1. Ala: " + std::to_string(scheme + 1) + ", gier: 1\n";
+        const std::size_t found = text.str().find(heading, at);
+        ASSERT_NE(found, std::string::npos) << heading;
+        at = found + heading.size();
+    }
+    EXPECT_EQ(text.str().substr(at),
+              "\nWyniki (NIESTANDARDOWA): kolorów: 6, plansza: 20x12, przesuwanie w prawo kulek: "
+              "nie, dokładanie kulek gdy pusta kolumna: tak\n1. Ala: 42, gier: 1\n");
+}
+
+TEST_F(RankingFromStore, SiteHasAnIndexAndOnePageAPerCombinationWithEscapedNames) {
+    Send("a", "a@x", "<script>alert(1)</script> & \"Ola\"", kStandardPlus, {{1, 300, 1}});
+    const std::filesystem::path site = scratch.path() / "site";
+    WriteRankingSite(store.Ranking(), site);
+    const std::string index = ReadFile(site / "index.html");
+    EXPECT_EQ(index.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(index.find("<a href=\"Wynik_3_5_8_8_1_1.html\">Wyniki (standard plus)"),
+              std::string::npos);
+    const std::string page = ReadFile(site / "Wynik_3_5_8_8_1_1.html");
+    EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Ola&quot;"),
+              std::string::npos);
+    EXPECT_EQ(page.find("<script>"), std::string::npos);
+    // Nothing but the pages: no temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site), {}), 2);
+}
+
+TEST_F(RankingFromStore, EmptyDatabaseGivesNothingToPrintAndAnIndexSayingSo) {
+    EXPECT_EQ(Text(), "");
+    WriteRankingSite(store.Ranking(), scratch.path() / "site");
+    EXPECT_NE(ReadFile(scratch.path() / "site" / "index.html").find("Brak wyników."),
+              std::string::npos);
+}
+
+}  // namespace
