@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # From a clean clone: install what is missing, then build and run every test three ways — the
-# profile fuzzer for a bounded time, the whole suite under AddressSanitizer and
+# profile and mail fuzzers for a bounded time, the whole suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer (leaks fail too), and the whole suite in the optimised build with
 # warnings as errors.
 set -euo pipefail
@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
 
-tools/fuzz.sh "${ZAMBROLA_FUZZ_SECONDS:-60}"
+tools/fuzz.sh "${ZAMBROLA_FUZZ_SECONDS:-60}" "${ZAMBROLA_MAIL_FUZZ_SECONDS:-30}"
 
 cmake --preset sanitize
 cmake --build --preset sanitize

@@ -27,7 +27,6 @@ void CScoresDlg::DoDataExchange(CDataExchange& dx) {
 
 bool CScoresDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    setWindowTitle(
-        QString::fromStdString(ScoresCaption(g_settings.scheme, colors, columns, rows)));
+    setWindowTitle(QString::fromStdString(ScoresCaption(g_settings.scheme, colors, columns, rows)));
     return true;
 }
