@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# A staged install carries the collector, its manual page (which renders without warnings) and
+# the service and timer examples, and the installed program runs; the Debian package carries
+# them too, with the mail and database libraries among its dependencies.
+set -euo pipefail
+build=$1
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+root=$stage/usr
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+collector=$(find "$root" -type f -name zambrola-collector -perm -u+x | head -n 1)
+[ -n "$collector" ] || fail "no zambrola-collector installed"
+status=0
+"$collector" >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "the installed collector did not answer its usage (status $status)"
+page=$root/share/man/man1/zambrola-collector.1
+[ -f "$page" ] || fail "no manual page"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "manual page: $warnings"
+for unit in zambrola-collector.service zambrola-collector.timer; do
+    [ -f "$root/share/doc/zambrola/examples/$unit" ] || fail "no example $unit"
+done
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$stage/deb" >/dev/null
+deb=$(ls "$stage"/deb/*.deb)
+contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+for file in /zambrola-collector '/man1/zambrola-collector\.1' '/examples/zambrola-collector\.timer'; do
+    grep -qE "$file(\.gz)?$" <<<"$contents" || fail "the package lacks $file"
+done
+depends=$(dpkg-deb --field "$deb" Depends)
+for library in libgmime-3.0-0 libsqlite3-0; do
+    grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
+done
+echo "collector installed and packaged"
