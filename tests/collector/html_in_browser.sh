@@ -52,7 +52,7 @@ for page in "$work"/site/Wynik_*.html; do
     dump_dom "$page" >"$work/$(basename "$page" .html).dom"
 done
 
-python3 - "$work" <<'PY' || fail "the pages differ from the text ranking"
+/usr/bin/python3 - "$work" <<'PY' || fail "the pages differ from the text ranking"
 import html.parser, pathlib, re, sys
 
 work = pathlib.Path(sys.argv[1])
