@@ -122,6 +122,16 @@ TEST_F(ProfileRead, SnapshotListsTheFirstBlockInFileOrder) {
     EXPECT_EQ(snapshot.ReadString("T", "x", "", 10), "1");
 }
 
+TEST_F(ProfileRead, SnapshotOfReceivedTextIgnoresTheFileAndListsEachSectionOnce) {
+    WriteProfile("[Ogolne]\r\nGracz=Plik\r\n");
+    const profile::Snapshot received(
+        "[ Ogolne "
+        "]\nGracz=Ala\n[Wynik_3_5_8_8_1_1]\r\n;[Komentarz]\r\n[ogolne]\r\nGracz=Ola\r\n[x");
+    EXPECT_EQ(received.ReadString("Ogolne", "Gracz", "", 100), "Ala");
+    EXPECT_EQ(received.Sections(), (std::vector<std::string>{"Ogolne", "Wynik_3_5_8_8_1_1", "x"}));
+    EXPECT_TRUE(profile::Snapshot("").Sections().empty());
+}
+
 TEST_F(ProfileRead, DirectoryFollowsTheEnvironmentOnEveryCall) {
     EXPECT_EQ(profile::Directory(), root / "zambrola");
     EXPECT_EQ(profile::FilePath(), root / "zambrola" / "Kwiro.ini");

@@ -160,6 +160,22 @@ TEST_F(ScoreBook, LoadReadsTheSectionAsWritten) {
     }
 }
 
+TEST(ScoreEntries, NumbersScoresAndTextOfTheEntriesTheBookLists) {
+    const profile::Snapshot file(std::string("[") + kSection +
+                                 "]\r\nLiczba=3\r\nWynik_3=7,12\r\nWynik_1=50,17\r\n"
+                                 "Wynik_1=9,9\r\nWynik_4=1,1\r\n");
+    const std::vector<ScoreEntry> entries = ReadScoreEntries(file, kSection);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].number, 3);
+    EXPECT_EQ(entries[0].score, 7);
+    EXPECT_EQ(entries[0].text, "7,12");
+    EXPECT_EQ(entries[1].number, 1);
+    EXPECT_EQ(entries[1].text, "50,17");
+    const std::string longEntry(300, '1');
+    const profile::Snapshot cut(std::string("[S]\r\nLiczba=1\r\nWynik_1=") + longEntry);
+    EXPECT_EQ(ReadScoreEntries(cut, "S").at(0).text.size(), 199u);  // the book's 200-byte buffer
+}
+
 TEST_F(ScoreBook, AddAfterANegativeCountStartsAtTheFirstEntry) {
     WriteProfile(std::string("[") + kSection + "]\r\nLiczba=-5\r\n");
     CScoreBook book;
