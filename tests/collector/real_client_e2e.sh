@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The whole loop with a real mail client: the game holds two finished games of "standard plus";
+# F11, a name and Enter hand the profile to Thunderbird, which sends it to an SMTP server on
+# loopback that delivers into a Maildir. `ingest` takes the mail, `ranking` shows the player
+# with the game's best score, and the published page in headless Chromium shows the same table.
+# Usage: real_client_e2e.sh PATH_TO_ZAMBROLA PATH_TO_COLLECTOR
+set -euo pipefail
+
+program=$1
+collector=$2
+e2e=$(cd "$(dirname "$0")/../e2e" && pwd)
+source "$e2e/mail-session.sh"
+enter_private_network "$@"
+source "$e2e/x-session.sh"
+on_cleanup stop_mail_sink
+on_cleanup stop_thunderbird
+
+name='Paweł Żółć'
+
+wait_shown() {
+    timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+wait_closed() {
+    for _ in $(seq $(($2 * 10))); do
+        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start_x_server
+start_mail_sink
+set_up_thunderbird gracz@example.org
+mkdir -p "$XDG_CONFIG_HOME/zambrola"
+printf '[Wynik_3_5_8_8_1_1]\r\nLiczba=2\r\nWynik_1=90,77\r\nWynik_2=312,918\r\n' \
+    >"$XDG_CONFIG_HOME/zambrola/Kwiro.ini"
+
+start_game "$program" "$work"
+dialog=$(press_until_shown "$window" F11 '^Wyślij Wyniki$') || fail "F11 opened no dialog"
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 150 "$name"
+xdotool key Return
+wait_closed "$dialog" 30 || fail "the send-scores dialog stayed open"
+compose=$(wait_shown '^Write: Zambrola-wyniki' 60) || fail "no compose window"
+xdotool windowfocus --sync "$compose"
+xdotool key ctrl+Return
+question=$(wait_shown '^Send Message$' 20) || fail "Thunderbird did not ask before sending"
+xdotool windowfocus --sync "$question"
+xdotool key Return
+wait_for_mail 1
+close_game_with_yes
+
+"$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
+grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0' "$work/ingest.txt" ||
+    fail "ingest: $(cat "$work/ingest.txt")"
+"$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
+expected="Wyniki (standard plus): kolorów: 5, plansza: 8x8"$'\n'"1. $name: 312, gier: 2"
+[ "$(cat "$work/ranking.txt")" = "$expected" ] || fail "ranking: $(cat "$work/ranking.txt")"
+
+"$collector" ranking "$work/db.sqlite" --html "$work/site"
+chromium --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir="$work/chromium" \
+    --dump-dom "file://$work/site/Wynik_3_5_8_8_1_1.html" 2>"$work/chromium.log" >"$work/page.dom"
+/usr/bin/python3 - "$work/page.dom" "$name" <<'PY' || fail "the page does not show the ranking"
+import html.parser, sys
+
+class Cells(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.rows, self.inside, self.text = [], False, ""
+    def handle_starttag(self, tag, attrs):
+        if tag == "tr":
+            self.rows.append([])
+        self.inside, self.text = tag == "td", ""
+    def handle_endtag(self, tag):
+        if tag == "td" and self.inside:
+            self.rows[-1].append(self.text)
+        self.inside = False
+    def handle_data(self, data):
+        if self.inside:
+            self.text += data
+
+page = Cells()
+page.feed(open(sys.argv[1], encoding="utf-8").read())
+assert [row for row in page.rows if row] == [["1", sys.argv[2], "312", "2"]], page.rows
+PY
+echo "PASS"
