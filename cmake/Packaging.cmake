@@ -72,6 +72,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, qt6-translations-l10n")
 # without a component (Unspecified) belong to the package too.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL Unspecified game_in_games)
+set(CPACK_COMPONENTS_ALL Unspecified game_in_games collector_package_only)
 set(CPACK_GENERATOR "DEB")
 include(CPack)

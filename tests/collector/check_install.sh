@@ -19,7 +19,7 @@ collector=$(find "$root" -type f -name zambrola-collector -perm -u+x | head -n 1
 status=0
 "$collector" >/dev/null 2>&1 || status=$?
 [ "$status" = 2 ] || fail "the installed collector did not answer its usage (status $status)"
-page=$root/share/man/man1/zambrola-collector.1
+page=$root/share/man/man1/zambrola-collector.1.gz
 [ -f "$page" ] || fail "no manual page"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "manual page: $warnings"
@@ -30,8 +30,9 @@ done
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$stage/deb" >/dev/null
 deb=$(ls "$stage"/deb/*.deb)
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for file in /zambrola-collector '/man1/zambrola-collector\.1' '/examples/zambrola-collector\.timer'; do
-    grep -qE "$file(\.gz)?$" <<<"$contents" || fail "the package lacks $file"
+for file in /usr/bin/zambrola-collector /man1/zambrola-collector.1.gz \
+    /examples/zambrola-collector.timer; do
+    grep -q -- "$file$" <<<"$contents" || fail "the package lacks $file"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
 for library in libgmime-3.0-0 libsqlite3-0; do
