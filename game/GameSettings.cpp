@@ -25,7 +25,7 @@ void GameSettings::ApplyScheme(int32_t index) {
     colors = preset.colors;
     refill = preset.refill;
     shiftRight = preset.shiftRight;
-    cellSize = sizeIndex * 10 + 10;
+    cellSize = CellSizeOf(sizeIndex);
 }
 
 std::string SchemeName(int32_t scheme) {

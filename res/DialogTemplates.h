@@ -26,9 +26,6 @@ inline constexpr int IDC_REFILL = 1011;
 inline constexpr int IDC_PLAYER_NAME = 1013;
 inline constexpr int IDC_SCHEME = 1014;
 
-// Icon id of the program icon shown by icon controls.
-inline constexpr int IDR_PROGRAM_ICON = 128;
-
 // x, y, width and height in dialog units.
 struct DialogRect {
     int x;

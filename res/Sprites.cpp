@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "game/GameSettings.h"
+
 namespace {
 
-// A sheet's cell size follows from its position in `g_sheetIds`: 10, 20, ... 50 pixels.
+// A sheet's position in `g_sheetIds` is its ball-size index.
 int CellSizeOfSheet(int sheetId) {
     const auto found = std::find(g_sheetIds.begin(), g_sheetIds.end(), sheetId);
     if (found == g_sheetIds.end()) return 0;
-    return int(found - g_sheetIds.begin()) * 10 + 10;
+    return CellSizeOf(int(found - g_sheetIds.begin()));
 }
 
 QString SheetPathWithSuffix(int sheetId, const QString& suffix) {

@@ -9,8 +9,7 @@
 // Bitmap id of the sprite sheet for each ball size, indexed by `sizeIndex`.
 inline constexpr std::array<int, 5> g_sheetIds = {134, 135, 136, 137, 138};
 
-// Icon id of the program icon, and the pixel sizes it is drawn at.
-inline constexpr int g_iconId = 128;
+// The pixel sizes the program icon is drawn at.
 inline constexpr std::array<int, 6> g_iconSizes = {16, 32, 48, 64, 128, 256};
 
 // Resource path of the sprite sheet with bitmap id `sheetId`, e.g. ":/sprites/balls-50.png" for

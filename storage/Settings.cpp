@@ -1,6 +1,5 @@
 #include "storage/Settings.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "game/GameSettings.h"
@@ -11,23 +10,15 @@ namespace {
 constexpr std::string_view kSection = "Ogolne";
 constexpr int32_t kDefaultScheme = 3;
 
-// The settings dialog's ranges: a hand-edited file may hold anything.
-constexpr int32_t kMinColors = 3, kMaxColors = 10;
-constexpr int32_t kMinColumns = 4, kMaxColumns = 100;
-constexpr int32_t kMinRows = 5, kMaxRows = 100;
-constexpr int32_t kMinSizeIndex = 0, kMaxSizeIndex = 4;
-
+// A hand-edited file may hold anything: values come into the settings dialog's ranges.
 void LoadCustomSettings(const profile::Snapshot& file) {
-    g_settings.colors =
-        std::clamp(file.ReadInt(kSection, "Ustawienia_C", 4), kMinColors, kMaxColors);
-    g_settings.columns =
-        std::clamp(file.ReadInt(kSection, "Ustawienia_X", 10), kMinColumns, kMaxColumns);
-    g_settings.rows = std::clamp(file.ReadInt(kSection, "Ustawienia_Y", 8), kMinRows, kMaxRows);
+    g_settings.colors = kColorsRange.Clamp(file.ReadInt(kSection, "Ustawienia_C", 4));
+    g_settings.columns = kColumnsRange.Clamp(file.ReadInt(kSection, "Ustawienia_X", 10));
+    g_settings.rows = kRowsRange.Clamp(file.ReadInt(kSection, "Ustawienia_Y", 8));
     g_settings.refill = file.ReadInt(kSection, "Ustawienia_A", 0) != 0 ? 1 : 0;
     g_settings.shiftRight = file.ReadInt(kSection, "Ustawienia_S", 0) != 0 ? 1 : 0;
-    g_settings.sizeIndex =
-        std::clamp(file.ReadInt(kSection, "Ustawienia_R", 4), kMinSizeIndex, kMaxSizeIndex);
-    g_settings.cellSize = g_settings.sizeIndex * 10 + 10;
+    g_settings.sizeIndex = kSizeIndexRange.Clamp(file.ReadInt(kSection, "Ustawienia_R", 4));
+    g_settings.cellSize = CellSizeOf(g_settings.sizeIndex);
 }
 
 }  // namespace

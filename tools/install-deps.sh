@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xdg-utils xvfb xdotool x11-utils x11-apps libx11-dev libxfixes-dev
     thunderbird python3-aiosmtpd dbus iproute2 locales
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-format-14 git
     file dpkg-dev desktop-file-utils appstream lintian
     libgmime-3.0-dev libsqlite3-dev chromium python3 man-db
 )

@@ -103,6 +103,12 @@ void CGameDlg::OnCancel() {
 }
 
 bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
+    // Alt makes a function key a system key: it runs no command, and Alt+F4 is the close request
+    // that a window manager which does not take it would otherwise leave to the scores key.
+    if (message->modifiers() & Qt::AltModifier) {
+        if (message->key() == Qt::Key_F4) OnCancel();
+        return CDialog::PreTranslateMessage(message);
+    }
     switch (message->key()) {
         case Qt::Key_F2:
             StartNewGame();

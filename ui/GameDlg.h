@@ -40,9 +40,9 @@ class CGameDlg : public CDialog {
     bool OnInitDialog() override;
     // Enter never closes the window.
     void OnOK() override;
-    // Escape and the close box: asks "Zamknąć się?"; Yes saves the settings and closes.
+    // Escape, the close box and Alt+F4: asks "Zamknąć się?"; Yes saves the settings and closes.
     void OnCancel() override;
-    // The function keys; never swallows a key.
+    // The function keys without Alt, and Alt+F4; never swallows a key.
     bool PreTranslateMessage(QKeyEvent* message) override;
 
     // Paints what `dirty` reaches of the board, and the whole band.

@@ -1,32 +1,21 @@
 #include "ui/SettingsDlg.h"
 
 #include <QComboBox>
-#include <algorithm>
 
-#include "game/GameSettings.h"
 #include "ui/DataExchange.h"
 
 namespace {
 
-constexpr int kLargestSizeIndex = 4;
-
-// Only a hand-edited profile brings values outside the table; they open as custom settings
-// and the nearest ball size, so OK can never store a size without a list entry.
 int SchemeInTable(int scheme) { return scheme >= 0 && scheme < kSchemeCount ? scheme : -1; }
-
-int SizeIndexInList(int sizeIndex) { return std::clamp(sizeIndex, 0, kLargestSizeIndex); }
 
 }  // namespace
 
-CSettingsDlg::CSettingsDlg(QWidget* parent)
-    : CDialog(IDD_SETTINGS, parent),
-      scheme(SchemeInTable(g_settings.scheme)),
-      colors(g_settings.colors),
-      columns(g_settings.columns),
-      rows(g_settings.rows),
-      sizeIndex(SizeIndexInList(g_settings.sizeIndex)),
-      refill(g_settings.refill),
-      shiftRight(g_settings.shiftRight) {}
+CSettingsDlg::CSettingsDlg(QWidget* parent) : CDialog(IDD_SETTINGS, parent), values(g_settings) {
+    // Only a hand-edited profile brings values outside the table; they open as custom settings
+    // and the nearest ball size, so OK can never store a size without a list entry.
+    values.scheme = SchemeInTable(values.scheme);
+    values.sizeIndex = kSizeIndexRange.Clamp(values.sizeIndex);
+}
 
 bool CSettingsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -44,49 +33,41 @@ void CSettingsDlg::DoDataExchange(CDataExchange& dx) {
     CDialog::DoDataExchange(dx);
     if (!dx.saveAndValidate && schemeList != nullptr) LoadScheme();
     DDX_Control(dx, IDC_SCHEME, schemeList);
-    DDX_Text(dx, IDC_COLORS, colors);
-    DDV_MinMaxInt(dx, colors, 3, 10);
-    DDX_Text(dx, IDC_COLUMNS, columns);
-    DDV_MinMaxInt(dx, columns, 4, 100);
-    DDX_Text(dx, IDC_ROWS, rows);
-    DDV_MinMaxInt(dx, rows, 5, 100);
-    DDX_CBIndex(dx, IDC_BALL_SIZE, sizeIndex);
-    DDX_Check(dx, IDC_REFILL, refill);
-    DDX_Check(dx, IDC_SHIFT_RIGHT, shiftRight);
+    DDX_Text(dx, IDC_COLORS, values.colors);
+    DDV_MinMaxInt(dx, values.colors, kColorsRange.min, kColorsRange.max);
+    DDX_Text(dx, IDC_COLUMNS, values.columns);
+    DDV_MinMaxInt(dx, values.columns, kColumnsRange.min, kColumnsRange.max);
+    DDX_Text(dx, IDC_ROWS, values.rows);
+    DDV_MinMaxInt(dx, values.rows, kRowsRange.min, kRowsRange.max);
+    DDX_CBIndex(dx, IDC_BALL_SIZE, values.sizeIndex);
+    DDX_Check(dx, IDC_REFILL, values.refill);
+    DDX_Check(dx, IDC_SHIFT_RIGHT, values.shiftRight);
     if (dx.saveAndValidate) StoreSettings();
 }
 
 void CSettingsDlg::LoadScheme() {
     // Exact text, so "mini" is never taken for "mini plus" nor "... I" for "... II".
-    schemeList->setCurrentIndex(schemeList->findText(QString::fromStdString(SchemeName(scheme))));
-    if (scheme != kCustomScheme) {
-        const GameScheme& preset = g_schemes[scheme];
-        colors = preset.colors;
-        columns = preset.columns;
-        rows = preset.rows;
-        sizeIndex = preset.sizeIndex;
-        refill = preset.refill;
-        shiftRight = preset.shiftRight;
-    }
+    const QString name = QString::fromStdString(SchemeName(values.scheme));
+    schemeList->setCurrentIndex(schemeList->findText(name));
+    // A preset shows all its values, its ball size included.
+    if (values.scheme != kCustomScheme) values.ApplyScheme(values.scheme);
     // The ball size stays free under a preset.
     for (int id : {IDC_COLORS, IDC_COLUMNS, IDC_ROWS, IDC_REFILL, IDC_SHIFT_RIGHT}) {
-        GetDlgItem(id)->setEnabled(scheme == kCustomScheme);
+        GetDlgItem(id)->setEnabled(values.scheme == kCustomScheme);
     }
 }
 
 void CSettingsDlg::StoreSettings() const {
-    g_settings.colors = colors;
-    g_settings.sizeIndex = sizeIndex;
-    g_settings.cellSize = sizeIndex * 10 + 10;
-    g_settings.columns = columns;
-    g_settings.rows = rows;
-    g_settings.refill = refill;
-    g_settings.shiftRight = shiftRight;
-    if (schemeList->currentIndex() >= 0) g_settings.scheme = schemeList->currentData().toInt();
+    // Without a selected entry the scheme stays what it was.
+    const int32_t scheme =
+        schemeList->currentIndex() >= 0 ? schemeList->currentData().toInt() : g_settings.scheme;
+    g_settings = values;
+    g_settings.scheme = scheme;
+    g_settings.cellSize = CellSizeOf(values.sizeIndex);
 }
 
 void CSettingsDlg::OnSchemeChanged() {
     if (schemeList->currentIndex() < 0) return;
-    scheme = schemeList->currentData().toInt();
+    values.scheme = schemeList->currentData().toInt();
     UpdateData(false);
 }

@@ -3,6 +3,7 @@
 // profile file is not touched (the game window saves the settings when it closes).
 #pragma once
 
+#include "game/GameSettings.h"
 #include "ui/Dialog.h"
 
 class QComboBox;
@@ -27,11 +28,7 @@ class CSettingsDlg : public CDialog {
     void StoreSettings() const;
 
     QComboBox* schemeList = nullptr;  // attached by the first exchange
-    int scheme;                       // -1 for custom settings, else a row of g_schemes
-    int colors;
-    int columns;
-    int rows;
-    int sizeIndex;  // 0..4 for balls of 10..50 pixels
-    int refill;
-    int shiftRight;
+    // The values shown, scheme -1 for custom settings; the cell size follows the ball size only
+    // when stored.
+    GameSettings values;
 };

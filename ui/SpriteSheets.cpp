@@ -12,12 +12,10 @@
 
 namespace {
 
-int SheetCellSize(int sizeIndex) { return sizeIndex * 10 + 10; }
-
 std::optional<QImage> LoadSheet(int sizeIndex, int scale) {
     const int sheetId = g_sheetIds[sizeIndex];
     QImage sheet(scale == 2 ? SheetPath2x(sheetId) : SheetPath(sheetId));
-    const int cellPixels = SheetCellSize(sizeIndex) * scale;
+    const int cellPixels = CellSizeOf(sizeIndex) * scale;
     if (sheet.size() != QSize(kSpriteColumns * cellPixels, kSpriteRows * cellPixels)) return {};
     return sheet.convertToFormat(QImage::Format_RGB32);
 }

@@ -149,4 +149,39 @@ TEST_F(LaunchersTest, F11AsksForTheNameStoredLastTime) {
     });
 }
 
+// Alt turns a function key into a system key: none runs its command, and Alt+F4 is the window's
+// close request even where no window manager takes it.
+TEST_F(LaunchersTest, AltWithAFunctionKeyRunsNoCommandAndAltF4AsksToClose) {
+    boxes.Answer(QMessageBox::No);
+    boxes.Answer(QMessageBox::Yes);
+    RunGame([this](CGameDlg& window) {
+        window.board.total = 77;
+        const std::vector<int> cells = Cells(window.board);
+        const auto altPress = [&window](Qt::Key key) {
+            return [&window, key] {
+                QTest::keyClick(window.windowHandle(), key, Qt::AltModifier);
+                ProcessEvents();
+            };
+        };
+        const auto ignore = [](CDialog&) {};
+        altPress(Qt::Key_F2)();
+        EXPECT_FALSE(WithNextDialog<CSettingsDlg>(altPress(Qt::Key_F3), ignore));
+        EXPECT_FALSE(WithNextDialog<CSendScoresDlg>(altPress(Qt::Key_F11), ignore));
+        EXPECT_FALSE(WithNextDialog<CAboutDlg>(altPress(Qt::Key_F12), ignore));
+        EXPECT_EQ(window.board.total, 77);
+        EXPECT_EQ(Cells(window.board), cells);
+        EXPECT_TRUE(Messages().isEmpty());
+
+        EXPECT_FALSE(WithNextDialog<CScoresDlg>(altPress(Qt::Key_F4), ignore));
+        EXPECT_EQ(Messages(), QStringList{"Zamknąć się?"});
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(ProfileExists());
+
+        altPress(Qt::Key_F4)();
+        EXPECT_FALSE(window.isVisible());
+    });
+    EXPECT_EQ(Messages(), QStringList({"Zamknąć się?", "Zamknąć się?"}));
+    EXPECT_TRUE(ProfileExists());
+}
+
 }  // namespace

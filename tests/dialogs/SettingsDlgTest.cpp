@@ -3,17 +3,11 @@
 #include <QCheckBox>
 #include <array>
 
+#include "tests/common/PrintSettings.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "ui/SettingsDlg.h"
 
 namespace {
-
-using SettingsFields = std::array<int32_t, 8>;
-
-SettingsFields Fields(const GameSettings& settings) {
-    return {settings.scheme, settings.sizeIndex, settings.cellSize, settings.columns,
-            settings.rows,   settings.colors,    settings.refill,   settings.shiftRight};
-}
 
 QString RangeMessage(int min, int max) {
     return QStringLiteral("Podaj liczbę całkowitą od %1 do %2.").arg(min).arg(max);
@@ -105,7 +99,7 @@ TEST_F(SettingsDlgTest, EachBoundIsAcceptedAndEachValueBeyondItRefusedWithTheDia
         SCOPED_TRACE(testing::Message() << "control " << test.id << " = " << test.text);
         UseCustomSettings();
         boxes.seen.clear();
-        const SettingsFields before = Fields(g_settings);
+        const GameSettings before = g_settings;
         const int value = QString::fromUtf8(test.text).toInt();
         const bool inRange = value >= test.min && value <= test.max;
 
@@ -117,7 +111,7 @@ TEST_F(SettingsDlgTest, EachBoundIsAcceptedAndEachValueBeyondItRefusedWithTheDia
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(dialog.focusWidget(), edit);
             EXPECT_EQ(edit->selectedText(), QString::fromUtf8(test.text));
-            EXPECT_EQ(Fields(g_settings), before);
+            EXPECT_EQ(g_settings, before);
             Press(dialog, IDCANCEL);
         });
 
@@ -128,7 +122,7 @@ TEST_F(SettingsDlgTest, EachBoundIsAcceptedAndEachValueBeyondItRefusedWithTheDia
         } else {
             EXPECT_EQ(result, IDCANCEL);
             EXPECT_EQ(Messages(), QStringList{RangeMessage(test.min, test.max)});
-            EXPECT_EQ(Fields(g_settings), before);
+            EXPECT_EQ(g_settings, before);
         }
     }
 }
@@ -137,7 +131,7 @@ TEST_F(SettingsDlgTest, TextThatIsNoWholeNumberIsRefusedAndTheFirstFailureEndsTh
     for (const char* text : {"abc", "", "3.5", "7x", "0x5"}) {
         SCOPED_TRACE(text);
         boxes.seen.clear();
-        const SettingsFields before = Fields(g_settings);
+        const GameSettings before = g_settings;
         const int result = Run([&](CSettingsDlg& dialog) {
             Retype(EditOf(dialog, IDC_COLORS), QString::fromUtf8(text));
             Retype(EditOf(dialog, IDC_ROWS), QStringLiteral("1000"));
@@ -148,7 +142,7 @@ TEST_F(SettingsDlgTest, TextThatIsNoWholeNumberIsRefusedAndTheFirstFailureEndsTh
         });
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(Messages(), QStringList{kNumberMessage});
-        EXPECT_EQ(Fields(g_settings), before);
+        EXPECT_EQ(g_settings, before);
     }
 }
 
@@ -170,7 +164,7 @@ TEST_F(SettingsDlgTest, APresetShowsItsValuesAndLocksThemAndTheCustomEntryKeepsT
         Press(dialog, IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(Fields(g_settings), (SettingsFields{-1, 2, 30, 25, 16, 5, 1, 0}));
+    EXPECT_EQ(g_settings, (GameSettings{-1, 2, 30, 25, 16, 5, 1, 0}));
 }
 
 TEST_F(SettingsDlgTest, ChoosingAPresetDropsWhatWasTypedAndTheCustomEntryThenShowsThePreset) {
@@ -187,7 +181,7 @@ TEST_F(SettingsDlgTest, ChoosingAPresetDropsWhatWasTypedAndTheCustomEntryThenSho
         Press(dialog, IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(Fields(g_settings), (SettingsFields{-1, 4, 50, 6, 6, 4, 1, 1}));
+    EXPECT_EQ(g_settings, (GameSettings{-1, 4, 50, 6, 6, 4, 1, 1}));
 }
 
 TEST_F(SettingsDlgTest, UnderAPresetTheBallSizeIsFreeAndOkKeepsThePreset) {
@@ -200,7 +194,7 @@ TEST_F(SettingsDlgTest, UnderAPresetTheBallSizeIsFreeAndOkKeepsThePreset) {
         Press(dialog, IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(Fields(g_settings), (SettingsFields{2, 4, 50, 8, 8, 5, 1, 0}));
+    EXPECT_EQ(g_settings, (GameSettings{2, 4, 50, 8, 8, 5, 1, 0}));
 
     result = Run([](CSettingsDlg& dialog) {
         ChooseEntry(ListOf(dialog, IDC_BALL_SIZE), 1);
@@ -208,7 +202,7 @@ TEST_F(SettingsDlgTest, UnderAPresetTheBallSizeIsFreeAndOkKeepsThePreset) {
         Press(dialog, IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(Fields(g_settings), (SettingsFields{2, 1, 20, 8, 8, 5, 1, 0}));
+    EXPECT_EQ(g_settings, (GameSettings{2, 1, 20, 8, 8, 5, 1, 0}));
 }
 
 TEST_F(SettingsDlgTest, EverySchemeOpensOnItsOwnEntryAndTheListKeepsTableOrder) {
@@ -257,17 +251,17 @@ TEST_F(SettingsDlgTest, HandEditedSchemeAndSizeOpenAsCustomSettingsWithTheNeares
         Press(dialog, IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(Fields(g_settings), (SettingsFields{-1, 4, 50, 20, 12, 6, 0, 1}));
+    EXPECT_EQ(g_settings, (GameSettings{-1, 4, 50, 20, 12, 6, 0, 1}));
 }
 
 TEST_F(SettingsDlgTest, CancelLeavesTheSettingsAsTheyWere) {
-    const SettingsFields before = Fields(g_settings);
+    const GameSettings before = g_settings;
     const int result = Run([](CSettingsDlg& dialog) {
         ChooseEntry(ListOf(dialog, IDC_SCHEME), EntryOf(3));
         Press(dialog, IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(Fields(g_settings), before);
+    EXPECT_EQ(g_settings, before);
 }
 
 }  // namespace

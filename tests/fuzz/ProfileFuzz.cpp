@@ -40,11 +40,11 @@ std::string Readable(std::string_view raw) {
 void CheckSettingsArePlayable() {
     LoadSettings();
     Require(g_settings.scheme >= -1 && g_settings.scheme <= 9);
-    Require(g_settings.colors >= 3 && g_settings.colors <= 10);
-    Require(g_settings.columns >= 4 && g_settings.columns <= 100);
-    Require(g_settings.rows >= 5 && g_settings.rows <= 100);
-    Require(g_settings.sizeIndex >= 0 && g_settings.sizeIndex <= 4);
-    Require(g_settings.cellSize == g_settings.sizeIndex * 10 + 10);
+    Require(kColorsRange.Contains(g_settings.colors));
+    Require(kColumnsRange.Contains(g_settings.columns));
+    Require(kRowsRange.Contains(g_settings.rows));
+    Require(kSizeIndexRange.Contains(g_settings.sizeIndex));
+    Require(g_settings.cellSize == CellSizeOf(g_settings.sizeIndex));
 }
 
 void CheckScoreBookLoads() {

@@ -1,8 +1,7 @@
-#include <cstring>
-
 #include <gtest/gtest.h>
 
 #include "game/GameSettings.h"
+#include "tests/common/PrintSettings.h"
 
 TEST(GameSettings, EveryPresetKeepsCellSizeAndDialogRanges) {
     for (int32_t index = 0; index < kSchemeCount; ++index) {
@@ -43,7 +42,7 @@ TEST(GameSettings, PlusPresetDiffersOnlyInShiftingRows) {
     EXPECT_EQ(plus.shiftRight, 1);
     plus.scheme = plain.scheme;
     plus.shiftRight = plain.shiftRight;
-    EXPECT_EQ(0, std::memcmp(&plus, &plain, sizeof plain));
+    EXPECT_EQ(plus, plain);
 }
 
 TEST(GameSettings, IndexOutsideTheTableChangesNothing) {
@@ -51,7 +50,7 @@ TEST(GameSettings, IndexOutsideTheTableChangesNothing) {
     const GameSettings before = settings;
     settings.ApplyScheme(10);
     settings.ApplyScheme(-2);
-    EXPECT_EQ(0, std::memcmp(&settings, &before, sizeof before));
+    EXPECT_EQ(settings, before);
 }
 
 TEST(SchemeName, NamesPresetsAndCallsEverythingElseCustom) {

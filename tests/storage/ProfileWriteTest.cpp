@@ -496,3 +496,15 @@ TEST_F(ProfileWrite, CopyReplacesWhatStandsAtTheTargetNeverWhatItPointsTo) {
     EXPECT_EQ(profile::CopyTo(work / "other.txt"), std::errc::no_such_file_or_directory);
     EXPECT_FALSE(std::filesystem::exists(work / "other.txt"));
 }
+
+// A profile the game may not read (its permissions changed by hand, say) is never replaced: the
+// new file would hold only the new key, and every recorded score would be gone.
+TEST_F(ProfileWrite, UnreadableProfileIsNeverReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions say";
+    const std::string before = "[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=70,1\r\n";
+    WriteProfile(before);
+    std::filesystem::permissions(ProfilePath(), std::filesystem::perms::owner_write);
+    EXPECT_EQ(profile::WriteString("Ogolne", "Gracz", "Ola"), std::errc::permission_denied);
+    std::filesystem::permissions(ProfilePath(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(ReadProfile(), before);
+}

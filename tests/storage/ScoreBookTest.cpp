@@ -241,3 +241,20 @@ TEST_F(ScoreBook, TwoProcessesAddingAtOnceLoseNothing) {
     }
     EXPECT_EQ(file.Entries(kSection).size(), 2u * kGamesEach + 1);
 }
+
+// Of two entries with one key only the first is listed, also where the count leaves room for
+// both: listing the second would show a score the player never had in place of a lost one.
+TEST_F(ScoreBook, LoadListsOnlyTheFirstOfTwoEqualEntries) {
+    const std::pair<const char*, Scores> cases[] = {
+        {"Liczba=2\r\nWynik_1=5\r\nWynik_1=6\r\nWynik_2=7\r\n", {7, 5}},
+        {"Liczba=3\r\nWynik_1=5\r\nWynik_1=6\r\n", {5, 0, 0}},
+        {"Liczba=2147483647\r\nWynik_2=8\r\nwynik_2=9\r\nWynik_5=4\r\n", {8, 4}},
+    };
+    for (const auto& [lines, expected] : cases) {
+        SCOPED_TRACE(lines);
+        WriteProfile(std::string("[") + kSection + "]\r\n" + lines);
+        CScoreBook book;
+        LoadCustomBook(book);
+        EXPECT_EQ(book.list, expected);
+    }
+}

@@ -1,4 +1,3 @@
-#include <array>
 #include <string>
 #include <vector>
 
@@ -6,26 +5,21 @@
 #include "game/GameSettings.h"
 #include "storage/Profile.h"
 #include "storage/Settings.h"
+#include "tests/common/PrintSettings.h"
 
 namespace {
 
-// scheme, sizeIndex, cellSize, columns, rows, colors, refill, shiftRight
-using Fields = std::array<int32_t, 8>;
-
-Fields FieldsOf(const GameSettings& s) {
-    return {s.scheme, s.sizeIndex, s.cellSize, s.columns, s.rows, s.colors, s.refill, s.shiftRight};
-}
-
-Fields Preset(int32_t index) {
+GameSettings Preset(int32_t index) {
     GameSettings settings;
     settings.ApplyScheme(index);
-    return FieldsOf(settings);
+    return settings;
 }
 
 struct LoadCase {
     const char* what;
     const char* ogolne;  // lines of section "Ogolne"; nullptr: no file at all
-    Fields expected;
+    GameSettings
+        expected;  // scheme, sizeIndex, cellSize, columns, rows, colors, refill, shiftRight
 };
 
 const std::vector<LoadCase> kLoadCases = {
@@ -68,7 +62,7 @@ TEST_F(Settings, LoadTakesDefaultsAndBringsBadValuesIntoRange) {
         g_settings = GameSettings{};
         g_settings.scheme = 7;  // whatever was there before must not leak through
         LoadSettings();
-        EXPECT_EQ(FieldsOf(g_settings), c.expected);
+        EXPECT_EQ(g_settings, c.expected);
     }
 }
 
@@ -115,7 +109,7 @@ TEST_F(Settings, SaveThenLoadGivesTheSameSettings) {
         SaveSettings();
         g_settings = GameSettings{};
         LoadSettings();
-        EXPECT_EQ(FieldsOf(g_settings), FieldsOf(saved));
+        EXPECT_EQ(g_settings, saved);
     }
 }
 

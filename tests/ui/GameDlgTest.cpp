@@ -7,12 +7,12 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
 #include "game/GameSettings.h"
 #include "game/Random.h"
+#include "tests/common/ScratchConfigHome.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/PaintCounter.h"
 #include "ui/GameDlg.h"
@@ -87,18 +87,12 @@ QRect InDevicePixels(const QWidget& window, QRect rect) {
 
 class GameWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(profileDir.isValid());
-        qputenv("XDG_CONFIG_HOME", profileDir.path().toUtf8());
-        g_settings = GameSettings{};
-    }
+    void SetUp() override { g_settings = GameSettings{}; }
 
-    QString ProfilePath() const {
-        return profileDir.path() + QStringLiteral("/zambrola/Kwiro.ini");
-    }
+    QString ProfilePath() const { return ProfileFolder() + QStringLiteral("/zambrola/Kwiro.ini"); }
 
     void WriteProfile(const QByteArray& text) {
-        ASSERT_TRUE(QDir(profileDir.path()).mkpath(QStringLiteral("zambrola")));
+        ASSERT_TRUE(QDir(ProfileFolder()).mkpath(QStringLiteral("zambrola")));
         QFile file(ProfilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
@@ -125,7 +119,9 @@ class GameWindowTest : public ::testing::Test {
         paints.Reset();
     }
 
-    QTemporaryDir profileDir;
+    QString ProfileFolder() const { return QString::fromStdString(configHome.path().string()); }
+
+    ScratchConfigHome configHome{"zambrola-window"};
     MessageBoxDriver boxes;
 };
 
