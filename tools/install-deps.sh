@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xdg-utils xvfb xdotool x11-utils x11-apps libx11-dev libxfixes-dev
+    xdg-utils xvfb xdotool x11-utils x11-xserver-utils x11-apps libx11-dev libxfixes-dev
     thunderbird python3-aiosmtpd dbus iproute2 locales
     clang-14 libclang-rt-14-dev clang-format-14 git
     file dpkg-dev desktop-file-utils appstream lintian

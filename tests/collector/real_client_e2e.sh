@@ -39,7 +39,7 @@ printf '[Wynik_3_5_8_8_1_1]\r\nLiczba=2\r\nWynik_1=90,77\r\nWynik_2=312,918\r\n'
 start_game "$program" "$work"
 dialog=$(press_until_shown "$window" F11 '^Wyślij Wyniki$') || fail "F11 opened no dialog"
 xdotool windowfocus --sync "$dialog"
-xdotool type --delay 150 "$name"
+type_text "$name"
 xdotool key Return
 wait_closed "$dialog" 30 || fail "the send-scores dialog stayed open"
 compose=$(wait_shown '^Write: Zambrola-wyniki' 60) || fail "no compose window"

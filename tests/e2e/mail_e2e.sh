@@ -49,8 +49,7 @@ start_game "$program" "$folder"
 
 dialog=$(press_until_shown "$window" F11 '^Wyślij Wyniki$') || fail "F11 opened no dialog"
 xdotool windowfocus --sync "$dialog"
-# Slowly: under load, letters outside the keyboard map are lost when typed fast.
-xdotool type --delay 150 "$name"
+type_text "$name"
 xdotool key Return
 # Long enough for Thunderbird's cold start, if the game waited for it.
 wait_closed "$dialog" 30 || fail "the send-scores dialog stayed open"

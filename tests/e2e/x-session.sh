@@ -50,6 +50,18 @@ start_game() {
         --name "^Quovel: Zambrola - $preset\$" | head -n 1) || fail "no game window"
 }
 
+# Types `text` into the focused window. xdotool types a letter missing from the keyboard map by
+# remapping a key for a moment, and under load the client may read that key after the map has
+# changed back, so the letter is lost; giving every such letter a key of its own first avoids it.
+type_text() {
+    local text=$1 keycode=200 letter
+    while IFS= read -r letter; do
+        xmodmap -e "keycode $keycode = $(printf 'U%04X' "'$letter")"
+        keycode=$((keycode + 1))
+    done < <(printf '%s' "$text" | grep -o '[^ -~]' | sort -u)
+    xdotool type --delay 50 "$text"
+}
+
 # Presses `key` in window `target` until a window captioned `pattern` shows, and prints its id. A
 # key that arrives while the game still re-enables itself after a closed dialog is dropped, so
 # it is pressed again; while the awaited window is open it blocks the game, so no press doubles.
