@@ -17,18 +17,6 @@ on_cleanup stop_thunderbird
 
 name='Paweł Żółć'
 
-wait_shown() {
-    timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
-
-wait_closed() {
-    for _ in $(seq $(($2 * 10))); do
-        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 start_x_server
 start_mail_sink
 set_up_thunderbird gracz@example.org

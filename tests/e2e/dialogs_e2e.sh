@@ -34,18 +34,10 @@ open_with() {
     press_until_shown "$window" "$1" "$2" || fail "$1 opened no window captioned $2"
 }
 
-wait_closed() {
-    for _ in $(seq 100); do
-        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
-        sleep 0.1
-    done
-    fail "window $1 stayed open"
-}
-
 close_with_escape() {
     xdotool windowfocus --sync "$1"
     xdotool key Escape
-    wait_closed "$1"
+    wait_closed "$1" 10 || fail "window $1 stayed open"
 }
 
 dialog=$(open_with F3 '^Ustawienia$')
@@ -63,7 +55,7 @@ xdotool type --delay 20 'Jan Kowalski'
 xdotool key Return
 for _ in $(seq 100); do [ -f "$work/bin/xdg-email.args" ] && break; sleep 0.1; done
 [ -f "$work/bin/xdg-email.args" ] || fail "xdg-email was not run: $(cat "$work/game.log")"
-wait_closed "$dialog"
+wait_closed "$dialog" 10 || fail "window $dialog stayed open"
 
 expected=$(printf '%s\n' --utf8 --subject Zambrola-wyniki --body \
     'Proszę nie zmianiać niczego w tej wiadomości. Może to spowodować, że wyniki nie zostaną wczytane przez automat do przechowywania wyników.' \

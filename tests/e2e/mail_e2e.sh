@@ -24,19 +24,6 @@ start_x_server
 start_mail_sink
 set_up_thunderbird gracz@example.org
 
-# Prints the id of the first visible window captioned `pattern`, waiting up to `seconds`.
-wait_shown() {
-    timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
-
-wait_closed() {
-    for _ in $(seq $(($2 * 10))); do
-        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 if [ "$start" = running ]; then
     (cd "$work" && exec thunderbird) >"$work/thunderbird.log" 2>&1 &
     wait_shown ' - Mozilla Thunderbird$' 60 >/dev/null ||

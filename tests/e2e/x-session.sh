@@ -50,6 +50,22 @@ start_game() {
         --name "^Quovel: Zambrola - $preset\$" | head -n 1) || fail "no game window"
 }
 
+# Prints the id of the first visible window captioned `pattern`, waiting up to `seconds`.
+wait_shown() {
+    local pattern=$1 seconds=$2
+    timeout "$seconds" xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null | head -n 1
+}
+
+# Succeeds once window `id` is no longer shown, within `seconds`.
+wait_closed() {
+    local id=$1 seconds=$2
+    for _ in $(seq $((seconds * 10))); do
+        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Types `text` into the focused window. xdotool types a letter missing from the keyboard map by
 # remapping a key for a moment, and under load the client may read that key after the map has
 # changed back, so the letter is lost; giving every such letter a key of its own first avoids it.
