@@ -8,9 +8,6 @@
 namespace {
 
 constexpr std::string_view kPrefix = "Wynik_";
-constexpr int32_t kMinColors = 3, kMaxColors = 10;
-constexpr int32_t kMinColumns = 4, kMaxColumns = 100;
-constexpr int32_t kMinRows = 5, kMaxRows = 100;
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -42,8 +39,8 @@ std::optional<std::vector<int32_t>> SixNumbers(std::string_view text) {
 bool IsPlayable(const Combination& c) {
     if (c.refill < 0 || c.refill > 1 || c.shiftRight < 0 || c.shiftRight > 1) return false;
     if (c.scheme == kCustomScheme) {
-        return c.colors >= kMinColors && c.colors <= kMaxColors && c.columns >= kMinColumns &&
-               c.columns <= kMaxColumns && c.rows >= kMinRows && c.rows <= kMaxRows;
+        return kColorsRange.Contains(c.colors) && kColumnsRange.Contains(c.columns) &&
+               kRowsRange.Contains(c.rows);
     }
     if (c.scheme < 0 || c.scheme >= kSchemeCount) return false;
     const GameScheme& preset = g_schemes[c.scheme];
