@@ -4,19 +4,11 @@
 #include <vector>
 
 #include "game/GameSettings.h"
+#include "storage/AsciiText.h"
 
 namespace {
 
 constexpr std::string_view kPrefix = "Wynik_";
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-        if (lower(text[i]) != lower(prefix[i])) return false;
-    }
-    return true;
-}
 
 // Six numbers separated by '_', each written as "%d" writes it.
 std::optional<std::vector<int32_t>> SixNumbers(std::string_view text) {

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "storage/AsciiText.h"
 #include "storage/FileDescriptor.h"
 
 namespace profile {
@@ -42,16 +43,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
-}
-
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
@@ -64,22 +55,6 @@ std::string_view WithoutQuotes(std::string_view value) {
         return value.substr(1, value.size() - 2);
     }
     return value;
-}
-
-// Reads the way atoi does, except that overflow wraps modulo 2^32 instead of being undefined.
-int32_t ParseInt(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    uint32_t magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        magnitude = magnitude * 10u + static_cast<uint32_t>(text[i] - '0');
-    }
-    return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
 std::string CutToBuffer(std::string_view text, std::size_t bufferSize) {
@@ -514,7 +489,7 @@ Snapshot::Snapshot(std::string text) : text(std::move(text)) {}
 int32_t Snapshot::ReadInt(std::string_view section, std::string_view key, int32_t fallback) const {
     const std::optional<std::string_view> value = Document(text).FindValue(section, key);
     if (!value || value->empty()) return fallback;
-    return ParseInt(*value);
+    return ParseLeadingInt(*value);
 }
 
 std::string Snapshot::ReadString(std::string_view section, std::string_view key,

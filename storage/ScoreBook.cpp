@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <set>
 #include <string_view>
 
 #include "game/GameSettings.h"
 #include "game/Random.h"
+#include "storage/AsciiText.h"
 #include "storage/Profile.h"
 #include "storage/Settings.h"
 
@@ -25,15 +25,6 @@ constexpr int64_t kMaxMissingEntries = 1000;
 
 std::string EntryKey(int32_t number) { return std::string(kEntryPrefix) + IntToString(number); }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-        if (lower(text[i]) != lower(prefix[i])) return false;
-    }
-    return true;
-}
-
 // The n of a key "Wynik_n" written as IntToString writes n, if 1 <= n <= count; else 0.
 int32_t EntryNumber(std::string_view key, int32_t count) {
     if (!StartsWithIgnoringCase(key, kEntryPrefix)) return 0;
@@ -48,14 +39,6 @@ int32_t EntryNumber(std::string_view key, int32_t count) {
     return static_cast<int32_t>(number);
 }
 
-// The number at the start of an entry, read as atoi reads it; a number too large for a score
-// stops at the nearest end of the range instead of being undefined.
-int32_t LeadingScore(const std::string& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max()));
-}
-
 }  // namespace
 
 std::vector<ScoreEntry> ReadScoreEntries(const profile::Snapshot& file, std::string_view section) {
@@ -67,7 +50,7 @@ std::vector<ScoreEntry> ReadScoreEntries(const profile::Snapshot& file, std::str
         const int32_t number = EntryNumber(key, count);
         if (number == 0 || !seen.insert(number).second) continue;
         value.resize(std::min(value.size(), kEntryBufferSize - 1));
-        const int32_t score = LeadingScore(value);
+        const int32_t score = ParseLeadingInt(value);
         entries.push_back({number, score, std::move(value)});
     }
     return entries;

@@ -136,9 +136,9 @@ TEST_F(ScoreBook, LoadReadsTheSectionAsWritten) {
          "Liczba=5\r\nWynik_1= -7,3\r\nWynik_2=abc\r\nWynik_3=\"12,3\"\r\nWynik_4=8\r\n"
          "Wynik_5=\r\n",
          {12, 8, 0, 0, -7}},
-        {"scores beyond the range stop at its ends",
-         "Liczba=2\r\nWynik_1=99999999999,1\r\nWynik_2=-99999999999,1\r\n",
-         {INT_MAX, INT_MIN}},
+        {"scores beyond the range wrap modulo 2^32, as the file's integers do",
+         "Liczba=2\r\nWynik_1=2147483648,1\r\nWynik_2=-4294967297,1\r\n",
+         {-1, INT_MIN}},
         {"keys match without case, only as written",
          "Liczba=3\r\nwynik_1=5\r\nWYNIK_02=6\r\n",
          {5, 0, 0}},
