@@ -1,7 +1,5 @@
 #include "bench/BenchSupport.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 
 void RecordingReporter::ReportRuns(const std::vector<Run>& reports) {
@@ -22,16 +20,4 @@ void PrintRatio(const RecordingReporter& reporter, const std::string& measured,
     if (measuredTime == reporter.times.end() || floorTime == reporter.times.end()) return;
     std::printf("%s / %s = %.2f (CPU time)\n", measured.c_str(), floor.c_str(),
                 measuredTime->second / floorTime->second);
-}
-
-ScratchProfile::ScratchProfile(const std::string& name) {
-    std::string path = (std::filesystem::temp_directory_path() / (name + ".XXXXXX")).string();
-    if (mkdtemp(path.data()) == nullptr) return;
-    directory = path;
-    setenv("XDG_CONFIG_HOME", path.c_str(), 1);
-}
-
-ScratchProfile::~ScratchProfile() {
-    std::error_code ignored;
-    if (ok()) std::filesystem::remove_all(directory, ignored);
 }

@@ -1,9 +1,8 @@
-// What the benchmark programs share: ratios against a floor, and a profile of their own.
+// What the benchmark programs share: ratios against a floor.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,18 +20,3 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 // Prints "measured / floor = ratio" of their CPU times when both ran.
 void PrintRatio(const RecordingReporter& reporter, const std::string& measured,
                 const std::string& floor);
-
-// Every deal reads the score book from the profile: while this lives, XDG_CONFIG_HOME points at a
-// scratch directory instead of the user's own, which is removed afterwards.
-class ScratchProfile {
-  public:
-    explicit ScratchProfile(const std::string& name);
-    ~ScratchProfile();
-    ScratchProfile(const ScratchProfile&) = delete;
-    ScratchProfile& operator=(const ScratchProfile&) = delete;
-
-    bool ok() const { return !directory.empty(); }
-
-  private:
-    std::filesystem::path directory;
-};

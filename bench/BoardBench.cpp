@@ -7,6 +7,7 @@
 #include "game/Board.h"
 #include "game/GameSettings.h"
 #include "game/Random.h"
+#include "tests/common/ScratchConfigHome.h"
 
 namespace {
 
@@ -98,8 +99,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    const ScratchProfile profile("board_bench");
-    if (!profile.ok()) return 1;
+    // Every deal reads the score book: the user's own profile stays out of it.
+    const ScratchConfigHome profile("board_bench");
 
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -2,7 +2,6 @@
 // the ranking printed. The figure that matters is messages per second.
 #include <benchmark/benchmark.h>
 #include <glib.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "collector/Ingest.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
+#include "tests/common/ScratchDirectory.h"
 
 namespace {
 
@@ -55,12 +55,8 @@ std::string Mail(int index) {
 }
 
 void IngestThenRank(benchmark::State& state) {
-    std::string pattern = (fs::temp_directory_path() / "zambrola-collector-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        state.SkipWithError("no scratch directory");
-        return;
-    }
-    const fs::path root = pattern;
+    const ScratchDirectory scratch("zambrola-collector-bench");
+    const fs::path& root = scratch.path();
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(root / "Maildir");
@@ -85,7 +81,6 @@ void IngestThenRank(benchmark::State& state) {
     state.counters["messages/s"] =
         benchmark::Counter(static_cast<double>(kMessages) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
-    fs::remove_all(root);
 }
 
 BENCHMARK(IngestThenRank)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

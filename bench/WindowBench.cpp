@@ -15,6 +15,7 @@
 #include "bench/BenchSupport.h"
 #include "game/GameSettings.h"
 #include "game/Random.h"
+#include "tests/common/ScratchConfigHome.h"
 #include "tests/ui/PaintCounter.h"
 #include "ui/GameDlg.h"
 
@@ -146,8 +147,8 @@ int main(int argc, char** argv) {
 
     // Painting is measured without a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const ScratchProfile profile("window_bench");
-    if (!profile.ok()) return 1;
+    // Every deal reads the score book: the user's own profile stays out of it.
+    const ScratchConfigHome profile("window_bench");
 
     {
         QApplication application(argc, argv);

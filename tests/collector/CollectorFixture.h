@@ -4,7 +4,6 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "storage/Cp1250.h"
+#include "tests/common/ScratchDirectory.h"
 
 namespace collector_test {
 
@@ -63,27 +63,6 @@ inline std::string ScoreMail(std::string_view messageId, std::string_view sender
     return mail;
 }
 
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zambrola-collector-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
-        root = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return root; }
-
-  private:
-    std::filesystem::path root;
-};
-
 class MaildirTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -110,7 +89,7 @@ class MaildirTest : public ::testing::Test {
         return names;
     }
 
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{"zambrola-collector"};
 };
 
 }  // namespace collector_test

@@ -34,7 +34,7 @@ class RankingFromStore : public ::testing::Test {
         return out.str();
     }
 
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{"zambrola-collector"};
     ScoreStore store{(scratch.path() / "wyniki.sqlite").string()};
 };
 
