@@ -16,8 +16,10 @@
 #include <functional>
 
 #include "game/GameSettings.h"
+#include "tests/common/ScratchConfigHome.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/PaintCounter.h"
+#include "tests/ui/PlayerActions.h"
 #include "ui/Dialog.h"
 
 // Every test gets its own empty profile directory and its own current directory (a send leaves
@@ -25,19 +27,13 @@
 class DialogFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(profileDir.isValid());
         ASSERT_TRUE(workDir.isValid());
-        oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", profileDir.path().toUtf8());
         oldCurrent = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(workDir.path()));
         g_settings = GameSettings{};
     }
 
-    void TearDown() override {
-        QDir::setCurrent(oldCurrent);
-        qputenv("XDG_CONFIG_HOME", oldConfigHome);
-    }
+    void TearDown() override { QDir::setCurrent(oldCurrent); }
 
     // The message texts seen so far.
     QStringList Messages() const {
@@ -46,12 +42,14 @@ class DialogFixture : public ::testing::Test {
         return texts;
     }
 
-    QTemporaryDir profileDir;
+    // The folder the profile lives in: "<ProfileDir>/zambrola/Kwiro.ini".
+    QDir ProfileDir() const { return QDir(QString::fromStdString(configHome.path().string())); }
+
+    ScratchConfigHome configHome{"zambrola-dialogs"};
     QTemporaryDir workDir;
     MessageBoxDriver boxes;
 
   private:
-    QByteArray oldConfigHome;
     QString oldCurrent;
 };
 
@@ -86,14 +84,6 @@ inline QComboBox* ListOf(const CDialog& dialog, int id) {
 
 inline void Press(const CDialog& dialog, int buttonId) {
     qobject_cast<QPushButton*>(dialog.GetDlgItem(buttonId))->click();
-}
-
-// Types key by key (QTest::keyClicks refuses letters outside ASCII).
-inline void TypeText(QWidget* widget, const QString& text) {
-    for (QChar character : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
-                            Qt::NoModifier);
-    }
 }
 
 // Replaces the whole text of an edit as the player would: select all, then type over it.

@@ -14,27 +14,8 @@
 
 namespace {
 
-std::vector<int> Cells(const CBoard& board) {
-    std::vector<int> cells;
-    for (int row = 0; row < g_settings.rows; ++row) {
-        for (int column = 0; column < g_settings.columns; ++column) {
-            cells.push_back(board.GetCell(column, row));
-        }
-    }
-    return cells;
-}
-
 class LaunchersTest : public DialogFixture {
   protected:
-    // Opens the game window on the settings of the (empty) profile and runs `script` in it.
-    static void RunGame(const std::function<void(CGameDlg&)>& script) {
-        CGameDlg window;
-        RunModal(window, [&] {
-            ProcessEvents();
-            script(window);
-        });
-    }
-
     // Presses `key` in the game window and runs `script` in the dialog it opens.
     template <typename Dialog>
     static bool PressFor(CGameDlg& window, Qt::Key key,
@@ -43,7 +24,7 @@ class LaunchersTest : public DialogFixture {
     }
 
     bool ProfileExists() const {
-        return QFile::exists(profileDir.filePath(QStringLiteral("zambrola/Kwiro.ini")));
+        return QFile::exists(ProfileDir().filePath(QStringLiteral("zambrola/Kwiro.ini")));
     }
 };
 

@@ -493,7 +493,7 @@ TEST_F(SendScoresDlgTest, AVanishedCurrentDirectoryIsReportedLikeAFailedCopy) {
 
 TEST_F(SendScoresDlgTest, DirectoriesWithLongPathsWork) {
     QString deep = workDir.path();
-    QString deepProfile = profileDir.path();
+    QString deepProfile = ProfileDir().path();
     for (int level = 0; level < 6; ++level) {
         deep += QStringLiteral("/katalog-o-bardzo-długiej-nazwie-") + QString(40, QChar('k'));
         deepProfile += QStringLiteral("/ustawienia-") + QString(50, QChar('u'));

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "tests/ui/ModalDriver.h"
+#include "tests/ui/PlayerActions.h"
 #include "ui/DataExchange.h"
 #include "ui/Dialog.h"
 #include "ui/DialogUnits.h"
@@ -64,13 +65,6 @@ class NameDlg : public CDialog {
         DDV_MaxChars(dx, name, 100);
     }
 };
-
-void TypeText(QWidget* widget, const QString& text) {
-    for (QChar character : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
-                            Qt::NoModifier);
-    }
-}
 
 void PressOk(CDialog& dialog) { qobject_cast<QPushButton*>(dialog.GetDlgItem(IDOK))->click(); }
 

@@ -15,6 +15,7 @@
 #include "tests/common/ScratchConfigHome.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/PaintCounter.h"
+#include "tests/ui/PlayerActions.h"
 #include "ui/GameDlg.h"
 #include "ui/SpriteSheets.h"
 #include "ui/StatusBand.h"
@@ -39,14 +40,6 @@ void LayTwoPairs(CBoard& board) {
         board.SetCell(cell.x(), cell.y(), 3);
     }
     board.SetCell(0, 0, 0);
-}
-
-std::vector<int> Cells(const CBoard& board) {
-    std::vector<int> cells;
-    for (int column = 0; column < g_settings.columns; ++column) {
-        for (int row = 0; row < g_settings.rows; ++row) cells.push_back(board.GetCell(column, row));
-    }
-    return cells;
 }
 
 QPoint Centre(int column, int row) {
@@ -101,15 +94,6 @@ class GameWindowTest : public ::testing::Test {
     QByteArray Profile() const {
         QFile file(ProfilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    // Opens the game window, runs `script` in it, and closes it if the script did not.
-    int RunGame(const std::function<void(CGameDlg&)>& script) {
-        CGameDlg dialog;
-        return RunModal(dialog, [&] {
-            ProcessEvents();
-            script(dialog);
-        });
     }
 
     // Points at a cell first, so that a following click is no movement of its own.
