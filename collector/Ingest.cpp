@@ -13,6 +13,7 @@
 
 #include "collector/MailReader.h"
 #include "collector/Submission.h"
+#include "storage/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 
@@ -57,25 +58,22 @@ std::vector<MessageFile> ListMessages(const fs::path& maildir) {
 // The message's bytes, at most one more than the limit; nothing when it vanished meanwhile
 // (another run moved it).
 std::optional<std::string> ReadMessage(const fs::path& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         if (errno == ENOENT) return std::nullopt;
         throw MaildirError(path.string() + ": " + std::strerror(errno));
     }
     std::string bytes;
     char buffer[65536];
     while (bytes.size() <= kMaxMessageBytes) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
+        const ssize_t count = read(fd.get(), buffer, sizeof buffer);
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
-            const int failure = errno;
-            close(fd);
-            throw MaildirError(path.string() + ": " + std::strerror(failure));
+            throw MaildirError(path.string() + ": " + std::strerror(errno));
         }
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
-    close(fd);
     return bytes;
 }
 

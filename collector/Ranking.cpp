@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "storage/FileDescriptor.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,15 +88,14 @@ std::string CombinationPage(const CombinationRanking& entry) {
 // Writes beside the target and renames over it.
 void ReplaceFile(const fs::path& path, const std::string& text) {
     std::string temporary = (path.parent_path() / ".zambrola-XXXXXX").string();
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) Fail(path);
+    FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd) Fail(path);
     std::size_t written = 0;
     while (written < text.size()) {
-        const ssize_t count = write(fd, text.data() + written, text.size() - written);
+        const ssize_t count = write(fd.get(), text.data() + written, text.size() - written);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
             const int failure = errno;
-            close(fd);
             unlink(temporary.c_str());
             errno = failure;
             Fail(path);
@@ -102,8 +103,8 @@ void ReplaceFile(const fs::path& path, const std::string& text) {
         written += static_cast<std::size_t>(count);
     }
     // Readable by the web server, like any published page.
-    bool done = fchmod(fd, 0644) == 0;
-    done = close(fd) == 0 && done;
+    bool done = fchmod(fd.get(), 0644) == 0;
+    done = fd.Close() && done;
     if (!done || rename(temporary.c_str(), path.c_str()) != 0) {
         const int failure = errno;
         unlink(temporary.c_str());
