@@ -26,6 +26,7 @@ const std::vector<ReadCase> kReadCases = {
     {"blank lines everywhere", "\r\n\r\n[S]\r\n\r\n\r\nk=v\r\n\r\n", "S", "k", "v"},
     {"blanks around everything", "  [ S ]\t \r\n \t k \t=  v w \t\r\n", "S", "k", "v w"},
     {"section and key ignore case", "[sEcTiOn]\r\nKEY=v\r\n", "Section", "key", "v"},
+    {"case is ignored for A-Z only", "[S]\r\n\xD3=v\r\n", "S", "\xF3", kMissing},
     {"split at the first equals sign", "[S]\r\nk=a=b\r\n", "S", "k", "a=b"},
     {"line without equals is no entry", "[S]\r\nk\r\n", "S", "k", kMissing},
     {"comment line", "[S]\r\n;k=v\r\n", "S", "k", kMissing},
