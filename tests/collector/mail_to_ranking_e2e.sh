@@ -5,53 +5,19 @@
 # page, opened in headless Chromium, shows the same table.
 set -euo pipefail
 collector=$1
-if [ "${2:-}" != --inside ]; then
-    [ "$(id -u)" = 0 ] || { echo "FAIL: a private network namespace needs root" >&2; exit 1; }
-    exec unshare --net -- "$0" "$collector" --inside
-fi
-ip link set lo up
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/mail-session.sh"
+enter_private_network "$@"
+source "$here/../e2e/x-session.sh"
+on_cleanup stop_mail_sink
 
-work=$(mktemp -d)
-sink=
-cleanup() {
-    [ -n "$sink" ] && kill "$sink" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# The receiving mail server: every message into the Maildir, below Return-Path and Delivered-To.
-/usr/bin/python3 - "$work/Maildir" "$work/ready" <<'PY' &
-import mailbox, pathlib, signal, sys
-from aiosmtpd.controller import Controller
-
-class Delivery:
-    def __init__(self, path):
-        self.box = mailbox.Maildir(path, create=True)
-    async def handle_DATA(self, server, session, envelope):
-        head = f"Return-Path: <{envelope.mail_from}>\r\n"
-        head += "".join(f"Delivered-To: {r}\r\n" for r in envelope.rcpt_tos)
-        self.box.add(head.encode() + envelope.original_content)
-        return "250 OK"
-
-signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM})
-controller = Controller(Delivery(sys.argv[1]), hostname="127.0.0.1", port=2525)
-controller.start()
-pathlib.Path(sys.argv[2]).touch()
-signal.sigwait({signal.SIGTERM})
-controller.stop()
-PY
-sink=$!
-for _ in $(seq 100); do [ -e "$work/ready" ] && break; sleep 0.1; done
-[ -e "$work/ready" ] || fail "the SMTP server did not start"
+start_mail_sink
 
 # The profile as the game writes it after two games of "standard plus", with the player's name
 # in Windows-1250, sent as a mail client sends the score mail.
-/usr/bin/python3 - <<'PY' || fail "the mail was not sent"
+/usr/bin/python3 - "$sink_port" <<'PY' || fail "the mail was not sent"
 import smtplib
+import sys
 from email.message import EmailMessage
 
 profile = ("[Ogolne]\r\nSchemat=3\r\nUstawienia_C=5\r\nUstawienia_X=8\r\nUstawienia_Y=8\r\n"
@@ -65,52 +31,23 @@ mail.set_content("Proszę nie zmianiać niczego w tej wiadomości. Może to spow
                  "nie zostaną wczytane przez automat do przechowywania wyników.")
 mail.add_attachment(profile.encode("cp1250"), maintype="text", subtype="plain",
                     filename="WDW.txt", params={"charset": "windows-1250"})
-with smtplib.SMTP("127.0.0.1", 2525) as smtp:
+with smtplib.SMTP("127.0.0.1", int(sys.argv[1])) as smtp:
     smtp.send_message(mail)
 PY
-kill "$sink"
-wait "$sink" || true
-sink=
+wait_for_mail 1
 
-ls "$work"/Maildir/new/* >/dev/null 2>&1 || fail "nothing was delivered"
-"$collector" ingest "$work/db.sqlite" "$work/Maildir" >"$work/ingest.txt"
+"$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
 grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0' "$work/ingest.txt" ||
     fail "ingest: $(cat "$work/ingest.txt")"
-[ -z "$(ls "$work/Maildir/new")" ] || fail "the message stayed in new/"
+[ -z "$(ls "$maildir/new")" ] || fail "the message stayed in new/"
 
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
 expected=$'Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Łukasz Żółć: 312, gier: 2'
 [ "$(cat "$work/ranking.txt")" = "$expected" ] || fail "ranking: $(cat "$work/ranking.txt")"
 
 "$collector" ranking "$work/db.sqlite" --html "$work/site"
-chromium --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir="$work/chromium" \
-    --dump-dom "file://$work/site/Wynik_3_5_8_8_1_1.html" 2>"$work/chromium.log" >"$work/page.dom"
-/usr/bin/python3 - "$work/page.dom" <<'PY' || fail "the page does not show the ranking"
-import html.parser, sys
-
-class Cells(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__()
-        self.h1, self.rows, self.inside, self.text = "", [], None, ""
-    def handle_starttag(self, tag, attrs):
-        if tag == "tr":
-            self.rows.append([])
-        if tag in ("td", "h1"):
-            self.inside, self.text = tag, ""
-    def handle_endtag(self, tag):
-        if tag == self.inside == "td":
-            self.rows[-1].append(self.text)
-        elif tag == self.inside == "h1":
-            self.h1 = self.text
-        if tag == self.inside:
-            self.inside = None
-    def handle_data(self, data):
-        if self.inside:
-            self.text += data
-
-page = Cells()
-page.feed(open(sys.argv[1], encoding="utf-8").read())
-assert page.h1 == "Wyniki (standard plus): kolorów: 5, plansza: 8x8", page.h1
-assert [row for row in page.rows if row] == [["1", "Łukasz Żółć", "312", "2"]], page.rows
-PY
+expected=$'Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1\tŁukasz Żółć\t312\t2'
+page=$(/usr/bin/python3 "$here/page_table.py" "$work/site/Wynik_3_5_8_8_1_1.html" "$work") ||
+    fail "Chromium did not open the page"
+[ "$page" = "$expected" ] || fail "the page shows: $page"
 echo PASS

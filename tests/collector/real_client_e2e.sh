@@ -47,29 +47,8 @@ expected="Wyniki (standard plus): kolorów: 5, plansza: 8x8"$'\n'"1. $name: 312,
 [ "$(cat "$work/ranking.txt")" = "$expected" ] || fail "ranking: $(cat "$work/ranking.txt")"
 
 "$collector" ranking "$work/db.sqlite" --html "$work/site"
-chromium --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir="$work/chromium" \
-    --dump-dom "file://$work/site/Wynik_3_5_8_8_1_1.html" 2>"$work/chromium.log" >"$work/page.dom"
-/usr/bin/python3 - "$work/page.dom" "$name" <<'PY' || fail "the page does not show the ranking"
-import html.parser, sys
-
-class Cells(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__()
-        self.rows, self.inside, self.text = [], False, ""
-    def handle_starttag(self, tag, attrs):
-        if tag == "tr":
-            self.rows.append([])
-        self.inside, self.text = tag == "td", ""
-    def handle_endtag(self, tag):
-        if tag == "td" and self.inside:
-            self.rows[-1].append(self.text)
-        self.inside = False
-    def handle_data(self, data):
-        if self.inside:
-            self.text += data
-
-page = Cells()
-page.feed(open(sys.argv[1], encoding="utf-8").read())
-assert [row for row in page.rows if row] == [["1", sys.argv[2], "312", "2"]], page.rows
-PY
+expected="Wyniki (standard plus): kolorów: 5, plansza: 8x8"$'\n'"1"$'\t'"$name"$'\t'"312"$'\t'"2"
+page=$(/usr/bin/python3 "$(dirname "$0")/page_table.py" "$work/site/Wynik_3_5_8_8_1_1.html" "$work") ||
+    fail "Chromium did not open the page"
+[ "$page" = "$expected" ] || fail "the page shows: $page"
 echo "PASS"
