@@ -110,15 +110,7 @@ TEST_F(ProfileCrash, KilledWhileRecordingScoresNeitherInventsNorLosesOne) {
 TEST_F(ProfileCrash, KilledWhileSavingSettingsLeavesTheOldOrTheNewOnes) {
     GameSettings preset;
     preset.ApplyScheme(5);
-    GameSettings custom;
-    custom.scheme = kCustomScheme;
-    custom.sizeIndex = 1;
-    custom.cellSize = 20;
-    custom.columns = 37;
-    custom.rows = 55;
-    custom.colors = 9;
-    custom.refill = 0;
-    custom.shiftRight = 1;
+    const GameSettings custom = kOddCustomSettings;
     // What each save leaves in a file the other one wrote first.
     std::set<std::string> wholeFiles;
     for (const GameSettings& first : {preset, custom}) {

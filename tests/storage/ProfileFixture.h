@@ -59,3 +59,13 @@ class ProfileFixture : public ::testing::Test {
   private:
     std::optional<ScratchConfigHome> configHome;
 };
+
+// Custom settings that no preset has, for saving and reading back.
+inline constexpr GameSettings kOddCustomSettings{.scheme = kCustomScheme,
+                                                 .sizeIndex = 1,
+                                                 .cellSize = CellSizeOf(1),
+                                                 .columns = 37,
+                                                 .rows = 55,
+                                                 .colors = 9,
+                                                 .refill = 0,
+                                                 .shiftRight = 1};

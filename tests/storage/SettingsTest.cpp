@@ -90,15 +90,7 @@ TEST_F(Settings, SaveKeepsThePlayerAndTheScores) {
 }
 
 TEST_F(Settings, SaveThenLoadGivesTheSameSettings) {
-    GameSettings custom;
-    custom.scheme = kCustomScheme;
-    custom.sizeIndex = 1;
-    custom.cellSize = 20;
-    custom.columns = 37;
-    custom.rows = 55;
-    custom.colors = 9;
-    custom.refill = 0;
-    custom.shiftRight = 1;
+    const GameSettings custom = kOddCustomSettings;
     std::vector<GameSettings> cases = {custom};
     for (int32_t index = 0; index < kSchemeCount; ++index) {
         cases.emplace_back().ApplyScheme(index);
