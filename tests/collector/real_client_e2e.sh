@@ -31,12 +31,7 @@ type_text "$name"
 xdotool key Return
 wait_closed "$dialog" 30 || fail "the send-scores dialog stayed open"
 compose=$(wait_shown '^Write: Zambrola-wyniki' 60) || fail "no compose window"
-xdotool windowfocus --sync "$compose"
-xdotool key ctrl+Return
-question=$(wait_shown '^Send Message$' 20) || fail "Thunderbird did not ask before sending"
-xdotool windowfocus --sync "$question"
-xdotool key Return
-wait_for_mail 1
+send_from_compose_window "$compose"
 close_game_with_yes
 
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"

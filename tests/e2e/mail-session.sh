@@ -171,3 +171,15 @@ stop_thunderbird() {
     kill "$pid" 2>/dev/null || true
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
 }
+
+# Sends the message of Thunderbird's compose window `compose` with Ctrl+Enter, answering the
+# question Thunderbird asks before sending on a key, and waits for it to arrive.
+send_from_compose_window() {
+    local compose=$1 question
+    xdotool windowfocus --sync "$compose"
+    xdotool key ctrl+Return
+    question=$(wait_shown '^Send Message$' 20) || fail "Thunderbird did not ask before sending"
+    xdotool windowfocus --sync "$question"
+    xdotool key Return
+    wait_for_mail 1
+}

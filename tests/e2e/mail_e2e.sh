@@ -59,14 +59,7 @@ close_game_with_yes
 sleep 1
 xwininfo -id "$compose" 2>/dev/null | grep -q IsViewable || fail "the compose window went with the game"
 
-xdotool windowfocus --sync "$compose"
-xdotool key ctrl+Return
-# Thunderbird asks before sending on a key.
-question=$(wait_shown '^Send Message$' 20) || fail "Thunderbird did not ask before sending"
-xdotool windowfocus --sync "$question"
-xdotool key Return
-
-wait_for_mail 1
+send_from_compose_window "$compose"
 mail=$(delivered_mail)
 [ "$(echo "$mail" | wc -l)" = 1 ] || fail "more than one mail arrived"
 /usr/bin/python3 "$mail_session_dir/check_mail.py" "$mail" "$recipient" Zambrola-wyniki "$note" \
