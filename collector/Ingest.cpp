@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "collector/MailReader.h"
@@ -44,9 +45,11 @@ std::vector<MessageFile> ListMessages(const fs::path& maildir) {
             files.push_back({entry.path(), folder, name, UniquePart(name)});
         }
     }
-    // Delivery order, roughly: Maildir names begin with the time of delivery.
-    std::sort(files.begin(), files.end(),
-              [](const MessageFile& a, const MessageFile& b) { return a.name < b.name; });
+    // Delivery order, roughly: Maildir names begin with the time of delivery. Sorting on the part
+    // without flags keeps the two names of one message side by side.
+    std::sort(files.begin(), files.end(), [](const MessageFile& a, const MessageFile& b) {
+        return std::tie(a.unique, a.name) < std::tie(b.unique, b.name);
+    });
     // Caught while another run moves it, a message may show in both folders: it counts once.
     const auto sameMessage = [](const MessageFile& a, const MessageFile& b) {
         return a.unique == b.unique;

@@ -105,6 +105,16 @@ TEST_F(Ingesting, NextRunFinishesAMoveThatAKilledRunLeft) {
               "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312, gier: 1\n");
 }
 
+// Caught while another run moves it, one message stands in new/ and in cur/; a name that sorts
+// between its two names must not make it count twice.
+TEST_F(Ingesting, AMessageInBothFoldersCountsOnce) {
+    const std::string mail = ScoreMail("m1@x", "ala@x", Profile("Ala", kOneGame));
+    Deliver("1.a", mail);
+    WriteFile(Maildir() / "cur" / "1.a:2,S", mail);
+    Deliver("1.a.b", ScoreMail("m2@x", "ola@x", Profile("Ola", kOneGame)));
+    ExpectCounts(Run(), 2, 2, 0, 0);
+}
+
 TEST_F(Ingesting, UnusableMaildirOrDatabaseIsAnError) {
     std::filesystem::remove_all(Maildir() / "cur");
     ScoreStore store(Database().string());
