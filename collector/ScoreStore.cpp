@@ -1,5 +1,7 @@
 #include "collector/ScoreStore.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -41,6 +43,20 @@ void Execute(sqlite3* db, const char* sql) {
         sqlite3_free(message);
         throw StoreError(text);
     }
+}
+
+// Switching a new database to the write-ahead log takes an exclusive lock, and SQLite answers
+// "locked" at once instead of waiting when another run is opening the same new file; so the
+// switch is tried again for as long as a busy write would be waited for.
+void SwitchToWriteAheadLog(sqlite3* db) {
+    constexpr auto kPause = std::chrono::milliseconds(10);
+    for (int waited = 0; waited < kBusyTimeoutMs; waited += int(kPause.count())) {
+        if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_BUSY) {
+            break;
+        }
+        std::this_thread::sleep_for(kPause);
+    }
+    Execute(db, "PRAGMA journal_mode=WAL");
 }
 
 }  // namespace
@@ -124,7 +140,7 @@ ScoreStore::ScoreStore(const std::string& path) {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // The write-ahead log lets a commit return without waiting for the disk; a commit lost
         // to a power cut is taken again from cur/, which every run reads.
-        Execute(db, "PRAGMA journal_mode=WAL");
+        SwitchToWriteAheadLog(db);
         Execute(db, "PRAGMA synchronous=NORMAL");
         Transaction transaction(db);
         Execute(db, kSchema);
