@@ -56,7 +56,7 @@ QImage ResizeSprites(const QImage& sheet, int from, int to) {
             const QImage sprite =
                 sheet.copy(column * from, row * from, from, from)
                     .scaled(to, to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            painter.drawImage(column * to, row * to, sprite);
+            painter.drawImage(QRect(column * to, row * to, to, to), sprite);
         }
     }
     return resized;
