@@ -41,7 +41,9 @@ bool CGameDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     setWindowIcon(icon);
     LoadSettings();
-    connect(windowHandle(), &QWindow::screenChanged, this, &CGameDlg::FollowScreen);
+    // Queued: the widget learns its new place only after the window reports the new screen.
+    connect(windowHandle(), &QWindow::screenChanged, this, &CGameDlg::FollowScreen,
+            Qt::QueuedConnection);
     FollowScreen(windowHandle()->screen());
     board.NewGame();
     return true;

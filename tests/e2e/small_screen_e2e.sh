@@ -2,6 +2,8 @@
 # The real program on a private X server of 1024 × 768: the largest board with the largest balls
 # is scaled down to fit and a click removes the group under the pointer; a window moved near the
 # screen's corner stays wholly on the screen when F3 gives it a larger board.
+# A panel that takes part of the screen (the work area of the root window shrinks) scales the
+# window down to what is left, and its removal lets the window return to its own size.
 # Usage: small_screen_e2e.sh PATH_TO_ZAMBROLA
 set -euo pipefail
 
@@ -82,5 +84,23 @@ for _ in $(seq 50); do
 done
 [ "$width" = 720 ] && [ "$height" = 520 ] || fail "preset 9 gives a window of ${width}x$height"
 expect_on_screen "$window" "after F3"
+
+# Waits until window `id` is `width` pixels wide and lies wholly in the work area above `bottom`.
+expect_fitted() {
+    local id=$1 width=$2 bottom=$3 x y w h
+    for _ in $(seq 50); do
+        read -r x y w h < <(window_geometry "$id")
+        [ "$w" = "$width" ] && [ "$y" -ge 0 ] && [ $((y + h)) -le "$bottom" ] && return 0
+        sleep 0.1
+    done
+    fail "the window at $x,$y of ${w}x$h, not $width wide above $bottom"
+}
+set_work_area() { xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1024, $1"; }
+# 72 × 48 cells of 10 pixels over a band of 40 in 400 pixels: cells of 7, a band of 28.
+set_work_area 400
+expect_fitted "$window" 504 400
+set_work_area 768
+expect_fitted "$window" 720 768
+expect_on_screen "$window" "after the panel went"
 close_game_with_yes
 echo "PASS"

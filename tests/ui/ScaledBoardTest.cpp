@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -345,3 +346,24 @@ TEST_F(ScaledBoardTest, ALargerBoardKeepsTheWindowOnItsScreen) {
 }
 
 }  // namespace
+
+// The test screens: the primary one of 1024 × 768 and a smaller one of 640 × 480 to its right.
+TEST_F(ScaledBoardTest, TheWindowFitsAnewOnTheScreenItMovesTo) {
+    WriteProfile("[Ogolne]\r\nSchemat=9\r\n");
+    RunGame([&](CGameDlg& dialog) {
+        const QSize natural(720, 520);
+        ASSERT_EQ(dialog.size(), natural);
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        ASSERT_EQ(screens.size(), 2);
+        for (QScreen* screen : {screens[1], screens[0]}) {
+            SCOPED_TRACE(screen->name().toStdString());
+            dialog.move(screen->availableGeometry().topLeft() + QPoint(10, 10));
+            ProcessEvents();
+            ASSERT_EQ(dialog.screen(), screen);
+            ASSERT_EQ(dialog.windowHandle()->screen(), screen);
+            EXPECT_TRUE(OnItsScreen(dialog));
+            const bool fits = screen->availableGeometry().height() > natural.height();
+            EXPECT_EQ(dialog.size() == natural, fits) << dialog.width() << "x" << dialog.height();
+        }
+    });
+}
