@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <cmath>
 
 #include "game/GameSettings.h"
 #include "mail/SendScoresDlg.h"
@@ -26,6 +27,12 @@ namespace {
 constexpr int kBandHeight = 40;
 constexpr int kHelpLineOffset = 20;
 const QColor kTextColour(0x80, 0x80, 0x80);
+
+// The window pixel under a pointer position, which on a screen of more device pixels than window
+// pixels may lie between whole window pixels: rounding would give the next cell's pixel.
+QPoint PixelUnder(QPointF position) {
+    return {int(std::floor(position.x())), int(std::floor(position.y()))};
+}
 
 int BoardWidth() { return g_settings.columns * g_settings.cellSize; }
 int BoardHeight() { return g_settings.rows * g_settings.cellSize; }
@@ -220,12 +227,12 @@ void CGameDlg::PaintStatus(QPainter& painter) {
 }
 
 void CGameDlg::mouseMoveEvent(QMouseEvent* event) {
-    OnMouseMove(event->position().toPoint());
+    OnMouseMove(PixelUnder(event->position()));
     CDialog::mouseMoveEvent(event);
 }
 
 void CGameDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) OnLButtonDown(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) OnLButtonDown(PixelUnder(event->position()));
     CDialog::mousePressEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -317,7 +318,7 @@ TEST_F(ScaledBoardTest, ALargerBoardKeepsTheWindowOnItsScreen) {
         bool stays;
     };
     for (const Case& testCase : {Case{{10, 10}, true}, Case{{600, 300}, false}, Case{{0, 0}, true},
-                                 Case{{900, 20}, false}}) {
+                                 Case{{620, 20}, false}}) {
         SCOPED_TRACE(testing::Message() << testCase.corner.x() << "," << testCase.corner.y());
         g_settings = GameSettings{};
         WriteProfile("[Ogolne]\r\nSchemat=3\r\n");
@@ -365,5 +366,38 @@ TEST_F(ScaledBoardTest, TheWindowFitsAnewOnTheScreenItMovesTo) {
             const bool fits = screen->availableGeometry().height() > natural.height();
             EXPECT_EQ(dialog.size() == natural, fits) << dialog.width() << "x" << dialog.height();
         }
+    });
+}
+
+// On a screen of device-pixel ratio 2 the pointer can stand between two window pixels; it still
+// finds the cell drawn under it, also in the last half pixel of a cell.
+TEST_F(ScaledBoardTest, PositionsBetweenWindowPixelsFindTheCellDrawnThere) {
+    WriteProfile(kTooLargeProfile);
+    RunGame([&](CGameDlg& dialog) {
+        const int extent = CellExtent(dialog);
+        ASSERT_GT(extent, 0);
+        LayOnePair(dialog.board);
+        struct Step {
+            QPointF position;
+            int points;
+        };
+        const std::vector<Step> steps = {
+            {{12 * extent - 0.5, 7 * extent + 1.0}, 0},  // the last half pixel left of the pair
+            {{12 * extent + 0.5, 7 * extent - 0.5}, 0},  // and above it
+            {{13 * extent - 0.5, 9 * extent - 0.5}, 2},  // the pair's last half pixel
+            {{12 * extent + 0.5, 7 * extent + 0.5}, 2},
+        };
+        for (const Step& step : steps) {
+            QMouseEvent move(QEvent::MouseMove, step.position, dialog.mapToGlobal(step.position),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &move);
+            EXPECT_EQ(dialog.board.hoverPoints, step.points)
+                << step.position.x() << "," << step.position.y();
+        }
+        QMouseEvent press(QEvent::MouseButtonPress, steps[0].position,
+                          dialog.mapToGlobal(steps[0].position), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &press);
+        EXPECT_EQ(dialog.board.total, 0);
     });
 }
