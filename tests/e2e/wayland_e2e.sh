@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The real program as a Wayland client of a headless compositor (weston), with no X server to
-# fall back on: the compositor must receive the window's caption and show its whole board.
+# fall back on: started as in Debian's default GNOME session, which tells Qt only the session
+# type, it must choose Wayland itself, and the compositor must receive the window's caption and
+# show its whole board.
 # Usage: wayland_e2e.sh PATH_TO_ZAMBROLA PATH_TO_BALL_SHEET_OF_50_PIXELS
 set -euo pipefail
 
@@ -24,7 +26,8 @@ fail() {
 }
 
 export LC_ALL=C.UTF-8
-unset DISPLAY
+unset DISPLAY QT_QPA_PLATFORM
+export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
 export XDG_RUNTIME_DIR="$work/runtime"
 export XDG_CONFIG_HOME="$work/config"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -40,7 +43,7 @@ for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break; sle
 [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || fail "weston did not start: $(tail "$work/weston.log")"
 
 # A first start plays preset 3: 8 × 8 balls of 50 pixels.
-(cd "$work" && QT_QPA_PLATFORM=wayland exec "$program") >"$work/game.log" 2>&1 &
+(cd "$work" && exec "$program") >"$work/game.log" 2>&1 &
 game=$!
 
 caption='xdg_toplevel@[0-9]*\.set_title("Quovel: Zambrola - standard plus")'
