@@ -58,11 +58,19 @@ read -r x y < <(python3 "$here/board_cells.py" pick "$work/before" 100 100) || f
 xdotool mousemove --window "$window" "$x" "$y"
 sleep 0.3
 xdotool click 1
-sleep 0.3
 xdotool mousemove --window "$window" 0 "$band_y"
-settle "$work/after"
-python3 "$here/board_cells.py" check "$work/before" "$work/after" 100 100 "$x" "$y" ||
-    fail "the click at $x,$y"
+# A game slowed down by a busy machine may show the board before the move for a while.
+removed=
+for _ in $(seq 20); do
+    sleep 0.5
+    snapshot "$work/after"
+    if python3 "$here/board_cells.py" check "$work/before" "$work/after" 100 100 "$x" "$y" \
+        2>"$work/check.log"; then
+        removed=yes
+        break
+    fi
+done
+[ -n "$removed" ] || fail "the click at $x,$y: $(cat "$work/check.log")"
 close_game_with_yes
 
 # Preset 3 (400 × 440) near the lower right corner, then preset 9 (720 × 520), the settings
