@@ -335,7 +335,9 @@ TEST_F(ScaledBoardTest, ALargerBoardKeepsTheWindowOnItsScreen) {
                     g_settings.columns = 100;
                     g_settings.rows = 100;
                 }
+                // As the settings dialog's OK does: the new layout, then a deal for the new board.
                 dialog.UpdateLayout();
+                dialog.StartNewGame();
                 ProcessEvents();
                 EXPECT_TRUE(OnItsScreen(dialog)) << scheme;
             }
