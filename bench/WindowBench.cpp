@@ -2,7 +2,8 @@
 // is measured against the floor of one copy of a prepared client-sized picture, the least any
 // repaint can cost; a pointer movement (hover and the repaint it causes, delivered and painted
 // as the event loop does it) against one copy of a band-sized picture, and over the largest board
-// against the same movement over a small board of the same cell size.
+// against the same movement over a small board of the same cell size. The largest board with the
+// largest balls does not fit the screen and is measured scaled down.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -23,13 +24,14 @@ namespace {
 
 constexpr int kBandHeight = 40;
 
-// Custom settings of columns × rows cells of 10 pixels and no rules.
-void UseCustomBoard(int columns, int rows, int colors) {
+// Custom settings of columns × rows cells (of 10 pixels unless `sizeIndex` says otherwise) and no
+// rules.
+void UseCustomBoard(int columns, int rows, int colors, int sizeIndex = 0) {
     g_settings.scheme = kCustomScheme;
     g_settings.columns = columns;
     g_settings.rows = rows;
-    g_settings.sizeIndex = 0;
-    g_settings.cellSize = 10;
+    g_settings.sizeIndex = sizeIndex;
+    g_settings.cellSize = CellSizeOf(sizeIndex);
     g_settings.colors = colors;
     g_settings.refill = 0;
     g_settings.shiftRight = 0;
@@ -96,8 +98,10 @@ void PointerMove(benchmark::State& state) {
         next ^= 1;
         QTest::mouseMove(handle, points[next]);
     }
-    const int boardHeight = g_settings.rows * g_settings.cellSize;
-    CheckPainted(state, paints, QRect(0, boardHeight, shown.window.width(), kBandHeight));
+    // The board spans the window's width in square cells, scaled or not.
+    const int boardHeight = g_settings.rows * (shown.window.width() / g_settings.columns);
+    CheckPainted(state, paints,
+                 QRect(0, boardHeight, shown.window.width(), shown.window.height() - boardHeight));
     const int32_t balls = g_settings.columns * g_settings.rows;
     if (shown.window.board.hoverPoints != balls * (balls - 1)) {
         state.SkipWithError("no hover over the board");
@@ -109,6 +113,12 @@ void BM_FullRepaint_100x100(benchmark::State& state) {
     FullRepaint(state);
 }
 BENCHMARK(BM_FullRepaint_100x100)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRepaint_100x100_Scaled(benchmark::State& state) {
+    UseCustomBoard(100, 100, 5, 4);
+    FullRepaint(state);
+}
+BENCHMARK(BM_FullRepaint_100x100_Scaled)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRepaint_Preset9(benchmark::State& state) {
     g_settings.ApplyScheme(9);
@@ -122,6 +132,12 @@ void BM_PointerMove_100x100_OneColour(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerMove_100x100_OneColour)->Unit(benchmark::kMicrosecond);
 
+void BM_PointerMove_100x100_Scaled_OneColour(benchmark::State& state) {
+    UseCustomBoard(100, 100, 1, 4);
+    PointerMove(state);
+}
+BENCHMARK(BM_PointerMove_100x100_Scaled_OneColour)->Unit(benchmark::kMicrosecond);
+
 void BM_PointerMove_10x10_OneColour(benchmark::State& state) {
     UseCustomBoard(10, 10, 1);
     PointerMove(state);
@@ -132,6 +148,12 @@ void BM_ClientCopy_100x100(benchmark::State& state) {
     Copy(state, QSize(1000, 1000 + kBandHeight));
 }
 BENCHMARK(BM_ClientCopy_100x100)->Unit(benchmark::kMicrosecond);
+
+// The scaled 100 × 100 board of 50-pixel balls on the benchmarks' screen: cells of 14 pixels.
+void BM_ClientCopy_100x100_Scaled(benchmark::State& state) {
+    Copy(state, QSize(1400, 1400 + kBandHeight * 14 / 50));
+}
+BENCHMARK(BM_ClientCopy_100x100_Scaled)->Unit(benchmark::kMicrosecond);
 
 void BM_ClientCopy_Preset9(benchmark::State& state) { Copy(state, QSize(720, 480 + kBandHeight)); }
 BENCHMARK(BM_ClientCopy_Preset9)->Unit(benchmark::kMicrosecond);
@@ -146,7 +168,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
     // Painting is measured without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZAMBROLA_BENCH_SCREEN, 0);
     // Every deal reads the score book: the user's own profile stays out of it.
     const ScratchConfigHome profile("window_bench");
 
@@ -155,9 +177,12 @@ int main(int argc, char** argv) {
         RecordingReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         PrintRatio(reporter, "BM_FullRepaint_100x100", "BM_ClientCopy_100x100");
+        PrintRatio(reporter, "BM_FullRepaint_100x100_Scaled", "BM_ClientCopy_100x100_Scaled");
         PrintRatio(reporter, "BM_FullRepaint_Preset9", "BM_ClientCopy_Preset9");
         PrintRatio(reporter, "BM_PointerMove_100x100_OneColour", "BM_PointerMove_10x10_OneColour");
         PrintRatio(reporter, "BM_PointerMove_100x100_OneColour", "BM_BandCopy_100x100");
+        PrintRatio(reporter, "BM_PointerMove_100x100_Scaled_OneColour",
+                   "BM_PointerMove_100x100_OneColour");
     }
     benchmark::Shutdown();
     return 0;

@@ -66,8 +66,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# Sending scores hands the mail to xdg-email; Qt's Polish catalogue translates its own buttons.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, qt6-translations-l10n")
+# Sending scores hands the mail to xdg-email; Qt's Polish catalogue translates its own buttons;
+# on a Wayland desktop the game runs as a Wayland client through Qt's platform plugin.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, qt6-translations-l10n, qt6-wayland")
 # One package of every component except the program's place in a prefix install; files installed
 # without a component (Unspecified) belong to the package too.
 set(CPACK_DEB_COMPONENT_INSTALL ON)

@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xdg-utils xvfb xdotool x11-utils x11-xserver-utils x11-apps libx11-dev libxfixes-dev
+    qt6-wayland weston
     thunderbird python3-aiosmtpd dbus iproute2 locales
     clang-14 libclang-rt-14-dev clang-format-14 git
     file dpkg-dev desktop-file-utils appstream lintian

@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
 
 #include "game/GameSettings.h"
 #include "mail/SendScoresDlg.h"
@@ -25,9 +28,10 @@ constexpr int kBandHeight = 40;
 constexpr int kHelpLineOffset = 20;
 const QColor kTextColour(0x80, 0x80, 0x80);
 
-int FloorDiv(int value, int divisor) {
-    const int quotient = value / divisor;
-    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+// The window pixel under a pointer position, which on a screen of more device pixels than window
+// pixels may lie between whole window pixels: rounding would give the next cell's pixel.
+QPoint PixelUnder(QPointF position) {
+    return {int(std::floor(position.x())), int(std::floor(position.y()))};
 }
 
 int BoardWidth() { return g_settings.columns * g_settings.cellSize; }
@@ -44,20 +48,52 @@ bool CGameDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     setWindowIcon(icon);
     LoadSettings();
-    UpdateLayout();
+    // Queued: the widget learns its new place only after the window reports the new screen.
+    connect(windowHandle(), &QWindow::screenChanged, this, &CGameDlg::FollowScreen,
+            Qt::QueuedConnection);
+    FollowScreen(windowHandle()->screen());
     board.NewGame();
     return true;
 }
 
+void CGameDlg::FollowScreen(QScreen* screen) {
+    disconnect(screenResized);
+    screenResized =
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { UpdateLayout(); });
+    UpdateLayout();
+}
+
+// Before the window is first shown it is centred when shown, so it is not moved here.
 void CGameDlg::UpdateLayout() {
-    setFixedSize(BoardWidth(), BoardHeight() + kBandHeight);
+    view = BoardView(g_settings.columns, g_settings.rows, g_settings.cellSize, kBandHeight,
+                     ClientRoom());
+    setFixedSize(view.ClientSize());
+    if (isVisible()) KeepOnScreen();
     setWindowTitle(QStringLiteral("Quovel: Zambrola - ") +
                    QString::fromStdString(SchemeName(g_settings.scheme)));
 }
 
+QSize CGameDlg::ClientRoom() const {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    return screen()->availableGeometry().size() - frame;
+}
+
+// Where the window reaches past the right or lower edge it moves left or up; the left and upper
+// edges win when it is larger than the screen.
+void CGameDlg::KeepOnScreen() {
+    const QRect area = screen()->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QRect outer(frameGeometry().topLeft(), size() + frame);
+    QPoint corner = outer.topLeft();
+    corner.setX(std::max(std::min(corner.x(), area.right() + 1 - outer.width()), area.left()));
+    corner.setY(std::max(std::min(corner.y(), area.bottom() + 1 - outer.height()), area.top()));
+    if (corner != outer.topLeft()) move(corner);
+}
+
 bool CGameDlg::PointToCell(QPoint point, int& column, int& row) const {
-    column = FloorDiv(point.x(), g_settings.cellSize);
-    row = FloorDiv(point.y(), g_settings.cellSize);
+    const QPoint cell = view.CellAt(point);
+    column = cell.x();
+    row = cell.y();
     return column >= 0 && column < g_settings.columns && row >= 0 && row < g_settings.rows;
 }
 
@@ -138,35 +174,35 @@ void CGameDlg::paintEvent(QPaintEvent* event) {
 
 // Without its sprite sheet the pass paints nothing at all, band included; the next one tries
 // again. On a screen of device-pixel ratio 2 the sheet drawn at twice the size keeps balls sharp.
+// A board scaled down takes its sprites resized to the cells' size on the device, and its band
+// is painted through the same scale.
 void CGameDlg::OnPaint(QPainter& painter, QRect dirty) {
     // The engine's device is the one painted on, also when the painting is redirected.
     const QPaintDevice* device = painter.paintEngine()->paintDevice();
     int scale = device->devicePixelRatio() >= 2 ? 2 : 1;
-    const QImage* sheet = SpriteSheet(g_settings.sizeIndex, scale);
+    const QImage* sheet =
+        SpriteSheetResized(g_settings.sizeIndex, scale, view.CellExtent() * scale);
     if (sheet == nullptr && scale == 2) {
         scale = 1;
-        sheet = SpriteSheet(g_settings.sizeIndex, scale);
+        sheet = SpriteSheetResized(g_settings.sizeIndex, scale, view.CellExtent() * scale);
     }
     if (sheet == nullptr) return;
-    PaintBoard(painter, *sheet, scale, dirty);
+    PaintBoard(painter, *sheet, view.CellExtent() * scale, dirty);
+    if (view.IsScaled()) painter.scale(view.Scale(), view.Scale());
     PaintStatus(painter);
 }
 
 // Only the cells that the repaint reaches: after a pointer movement that is none. Each board row
 // is put together in a strip small enough to stay in the processor's cache and reaches the window
 // in one copy, which costs a fraction of a copy per cell.
-void CGameDlg::PaintBoard(QPainter& painter, const QImage& sheet, int scale, QRect dirty) {
-    const int cell = g_settings.cellSize;
-    const QRect reached = dirty & QRect(0, 0, BoardWidth(), BoardHeight());
-    if (reached.isEmpty()) return;
-    const QRect cells(QPoint(reached.left() / cell, reached.top() / cell),
-                      QPoint(reached.right() / cell, reached.bottom() / cell));
-    const int pixels = cell * scale;
+void CGameDlg::PaintBoard(QPainter& painter, const QImage& sheet, int cellPixels, QRect dirty) {
+    const QRect cells = view.CellsIn(dirty);
+    if (cells.isEmpty()) return;
     for (int row = cells.top(); row <= cells.bottom(); ++row) {
-        ComposeCells(board, row, cells.left(), cells.width(), sheet, pixels,
+        ComposeCells(board, row, cells.left(), cells.width(), sheet, cellPixels,
                      emptyBrush.color().rgb(), rowStrip);
-        painter.drawImage(QRectF(cells.left() * cell, row * cell, cells.width() * cell, cell),
-                          rowStrip, QRectF(0, 0, cells.width() * pixels, pixels));
+        painter.drawImage(QRectF(view.CellsRect(QRect(cells.left(), row, cells.width(), 1))),
+                          rowStrip, QRectF(0, 0, cells.width() * cellPixels, cellPixels));
     }
 }
 
@@ -191,12 +227,12 @@ void CGameDlg::PaintStatus(QPainter& painter) {
 }
 
 void CGameDlg::mouseMoveEvent(QMouseEvent* event) {
-    OnMouseMove(event->position().toPoint());
+    OnMouseMove(PixelUnder(event->position()));
     CDialog::mouseMoveEvent(event);
 }
 
 void CGameDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) OnLButtonDown(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) OnLButtonDown(PixelUnder(event->position()));
     CDialog::mousePressEvent(event);
 }
 
@@ -207,7 +243,7 @@ void CGameDlg::OnMouseMove(QPoint point) {
     int row = 0;
     PointToCell(point, column, row);
     board.UpdateHover(column, row);
-    update(0, BoardHeight(), BoardWidth(), kBandHeight);
+    update(view.BandRect());
 }
 
 // A press that plays no move changes nothing and repaints nothing. The move that ends the game is

@@ -9,7 +9,10 @@
 #include <QRect>
 
 #include "game/Board.h"
+#include "ui/BoardView.h"
 #include "ui/Dialog.h"
+
+class QScreen;
 
 class CGameDlg : public CDialog {
   public:
@@ -19,7 +22,9 @@ class CGameDlg : public CDialog {
     CBoard board;
 
     // Sizes the client area to columns × cellSize by rows × cellSize + 40 pixels (board and
-    // status band) and captions the window with the scheme's name. The top-left corner stays.
+    // status band), scaled down when that would not fit the screen, and captions the window
+    // with the scheme's name. A shown window keeps its top-left corner unless it would then
+    // reach off its screen; it is moved just enough to lie wholly on it.
     void UpdateLayout();
 
     // The cell under a client point; true when it lies on the board. Column and row are always
@@ -56,7 +61,15 @@ class CGameDlg : public CDialog {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    void PaintBoard(QPainter& painter, const QImage& sheet, int scale, QRect dirty);
+    void PaintBoard(QPainter& painter, const QImage& sheet, int cellPixels, QRect dirty);
+    // What the screen's available area leaves for the client area, frame as far as known.
+    QSize ClientRoom() const;
+    void KeepOnScreen();
+    // Follows the window to `screen`, and that screen's changes of size, fitting anew each time.
+    void FollowScreen(QScreen* screen);
+
+    BoardView view;
+    QMetaObject::Connection screenResized;
 
     QIcon icon;
     QBrush emptyBrush;

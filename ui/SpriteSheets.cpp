@@ -1,5 +1,6 @@
 #include "ui/SpriteSheets.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -46,6 +47,21 @@ void CopySpriteLine(const QRgb* source, int pixels, QRgb* target) {
     std::copy(source + x, source + pixels, target + x);
 }
 
+// Sprite by sprite, so that no ball's edge takes colour from its neighbour on the sheet.
+QImage ResizeSprites(const QImage& sheet, int from, int to) {
+    QImage resized(kSpriteColumns * to, kSpriteRows * to, QImage::Format_RGB32);
+    QPainter painter(&resized);
+    for (int row = 0; row < kSpriteRows; ++row) {
+        for (int column = 0; column < kSpriteColumns; ++column) {
+            const QImage sprite =
+                sheet.copy(column * from, row * from, from, from)
+                    .scaled(to, to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            painter.drawImage(QRect(column * to, row * to, to, to), sprite);
+        }
+    }
+    return resized;
+}
+
 }  // namespace
 
 const QImage* SpriteSheet(int sizeIndex, int scale) {
@@ -56,6 +72,22 @@ const QImage* SpriteSheet(int sizeIndex, int scale) {
     std::optional<QImage>& sheet = sheets[sizeIndex][scale - 1];
     if (!sheet) sheet = LoadSheet(sizeIndex, scale);
     return sheet ? &*sheet : nullptr;
+}
+
+const QImage* SpriteSheetResized(int sizeIndex, int scale, int cellPixels) {
+    const QImage* sheet = SpriteSheet(sizeIndex, scale);
+    const int ownPixels = CellSizeOf(sizeIndex) * scale;
+    if (sheet == nullptr || cellPixels == ownPixels) return sheet;
+    struct Resized {
+        const QImage* from = nullptr;
+        int cellPixels = 0;
+        QImage sheet;
+    };
+    static Resized kept;
+    if (kept.from != sheet || kept.cellPixels != cellPixels) {
+        kept = {sheet, cellPixels, ResizeSprites(*sheet, ownPixels, cellPixels)};
+    }
+    return &kept.sheet;
 }
 
 void ComposeCells(const CBoard& board, int row, int first, int count, const QImage& sheet,

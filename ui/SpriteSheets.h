@@ -16,6 +16,11 @@ inline constexpr int kSpriteCount = kSpriteColumns * kSpriteRows;
 // the size of 10 × 2 cells; a failed load is tried again on the next call.
 const QImage* SpriteSheet(int sizeIndex, int scale);
 
+// That sheet with each sprite resized to `cellPixels`, for a board shown scaled down: the sheet
+// itself at its own cell size, otherwise a copy made once and kept until another size is asked
+// for. nullptr when the sheet is.
+const QImage* SpriteSheetResized(int sizeIndex, int scale, int cellPixels);
+
 // Draws cells `first` to `first` + `count` − 1 of board row `row` into `strip`: each ball's sprite
 // copied from `sheet`, `emptyColour` for empty cells and for colours the sheet has no sprite for.
 // cellPixels is the cell size at the sheet's scale. `strip` is cellPixels high and at least

@@ -1,0 +1,36 @@
+#include "ui/BoardView.h"
+
+namespace {
+
+int FloorDiv(int value, int divisor) {
+    const int quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+}  // namespace
+
+// The band shrinks with the cells; its height is rounded down, so it never outgrows the room.
+BoardView::BoardView(int columns, int rows, int cellSize, int bandHeight, QSize room)
+    : columns(columns), rows(rows), cellSize(cellSize), cellExtent(cellSize) {
+    const auto bandAt = [&](int extent) { return bandHeight * extent / cellSize; };
+    const auto fits = [&](int extent) {
+        return columns * extent <= room.width() && rows * extent + bandAt(extent) <= room.height();
+    };
+    while (cellExtent > 1 && !fits(cellExtent)) --cellExtent;
+    bandExtent = bandAt(cellExtent);
+}
+
+QRect BoardView::CellsIn(QRect area) const {
+    const QRect reached = area & BoardRect();
+    if (reached.isEmpty()) return {};
+    return {QPoint(reached.left() / cellExtent, reached.top() / cellExtent),
+            QPoint(reached.right() / cellExtent, reached.bottom() / cellExtent)};
+}
+
+QRect BoardView::CellsRect(QRect cells) const {
+    return {cells.topLeft() * cellExtent, cells.size() * cellExtent};
+}
+
+QPoint BoardView::CellAt(QPoint point) const {
+    return {FloorDiv(point.x(), cellExtent), FloorDiv(point.y(), cellExtent)};
+}
