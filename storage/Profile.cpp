@@ -187,6 +187,18 @@ class Document {
         return names;
     }
 
+    // The whole lines, line ends included, of the block's entries of `key`, last first.
+    std::vector<Line> EntryLines(const Block& block, std::string_view key) const {
+        std::vector<Line> found;
+        for (std::size_t i = block.end; i-- > block.header + 1;) {
+            const ParsedLine parsed = ParseLine(text, lines[i]);
+            if (parsed.kind == LineKind::kEntry && EqualsIgnoringCase(parsed.name, key)) {
+                found.push_back(lines[i]);
+            }
+        }
+        return found;
+    }
+
     // Where a new key of the block goes: after its last line that is not blank.
     const Line& LastNonBlankLine(const Block& block) const {
         std::size_t last = block.end - 1;
@@ -246,6 +258,18 @@ std::string WithValue(std::string text, std::string_view section, std::string_vi
     std::string inserted = entryLine + std::string(kLineEnd);
     if (last.next == last.end) inserted.insert(0, kLineEnd);
     text.insert(last.next, inserted);
+    return text;
+}
+
+// Every entry of the key goes, not only the first that readers see: a copy left behind would
+// take its place.
+std::string WithoutKey(std::string text, std::string_view section, std::string_view key) {
+    const Document document(text);
+    const std::optional<Document::Block> block = document.FindSection(section);
+    if (!block) return text;
+    for (const Line& line : document.EntryLines(*block, key)) {
+        text.erase(line.begin, line.next - line.begin);
+    }
     return text;
 }
 
@@ -513,7 +537,8 @@ std::string ReadString(std::string_view section, std::string_view key, std::stri
     return Snapshot().ReadString(section, key, fallback, bufferSize);
 }
 
-std::error_code WriteStrings(std::string_view section, const KeyValues& values) {
+std::error_code WriteStrings(std::string_view section, const KeyValues& values,
+                             const std::vector<std::string>& removedKeys) {
     const Lock lock;
     if (const std::error_code error = lock.Status()) return error;
     RemoveStaleTemporaries();
@@ -528,6 +553,8 @@ std::error_code WriteStrings(std::string_view section, const KeyValues& values) 
     for (const auto& [key, value] : values) {
         updated = WithValue(std::move(updated), section, key, EncodeValue(value));
     }
+    for (const std::string& key : removedKeys)
+        updated = WithoutKey(std::move(updated), section, key);
     if (updated == text) return {};
     return ReplaceFile(file, updated, ModeToKeep(file));
 }

@@ -32,10 +32,12 @@ std::error_code make_error_code(WriteFailure failure);
 
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
-// Sets the keys of the section in the order given, creating file, section and keys as needed, in
-// one replacement of the file: on disk it changes whole or not at all. Returns why it did not
-// (empty on success); a profile that is not a regular file, or is too large, is never replaced.
-std::error_code WriteStrings(std::string_view section, const KeyValues& values);
+// Sets the keys of the section in the order given, creating file, section and keys as needed,
+// then removes every entry of the section named in `removedKeys` (any letter case), in one
+// replacement of the file: on disk it changes whole or not at all. Returns why it did not (empty
+// on success); a profile that is not a regular file, or is too large, is never replaced.
+std::error_code WriteStrings(std::string_view section, const KeyValues& values,
+                             const std::vector<std::string>& removedKeys = {});
 std::error_code WriteString(std::string_view section, std::string_view key, std::string_view value);
 // Every earlier write is on disk when this returns.
 void Flush();
