@@ -7,8 +7,11 @@
 
 #include "collector/Submission.h"
 
-inline constexpr std::size_t kMaxMessageBytes = 1024 * 1024;
-inline constexpr std::size_t kMaxAttachmentBytes = 256 * 1024;
+// A profile holds up to ten records of at most about 30 KB per combination of settings: all ten
+// presets and several large custom boards full of the longest records fit, with room to spare
+// for base64 and the rest of the mail.
+inline constexpr std::size_t kMaxMessageBytes = 6 * 1024 * 1024;
+inline constexpr std::size_t kMaxAttachmentBytes = 4 * 1024 * 1024;
 
 struct Mail {
     std::string key;         // "id:" and the Message-ID, or "sha256:" and the digest of the bytes

@@ -17,13 +17,13 @@ const Combination kStandardPlus{3, 5, 8, 8, 1, 1};
 
 class RankingFromStore : public ::testing::Test {
   protected:
-    // One message per call; `scores` are (entry, score, tag) of one combination.
+    // One message per call; `scores` are (entry, score, tag) of one combination, all verified.
     void Send(const std::string& key, const std::string& sender, const std::string& player,
               const Combination& combination,
               std::initializer_list<std::tuple<int32_t, int32_t, int64_t>> scores) {
         Submission submission{player, {}};
         for (const auto& [entry, score, tag] : scores) {
-            submission.scores.push_back({combination, entry, score, tag});
+            submission.scores.push_back({combination, entry, score, tag, "", true});
         }
         store.Take("file-" + key, key, sender, submission);
     }
