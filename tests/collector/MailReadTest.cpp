@@ -87,7 +87,8 @@ TEST(MailLimits, OversizedMessageAndAttachmentAreRejected) {
     const std::string big(kMaxMessageBytes + 1, 'x');
     EXPECT_EQ(Outcome(big), "wiadomość większa niż 6 MiB");
 
-    // A profile padded with a comment past the attachment limit, in a message under the message limit.
+    // A profile padded with a comment past the attachment limit, in a message under the message
+    // limit.
     std::string profile = Profile("Ala", "[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=5,1\r\n");
     const std::string atLimit =
         profile + ";" + std::string(kMaxAttachmentBytes - profile.size() - 3, 'x') + "\r\n";
