@@ -189,6 +189,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Through the mailbox: the forged entry is named once with its file and player and never
 // stored, the real game ranks as verified, an entry without a record only with --all.
+// Records are replayed while the message's budget lasts; past it an entry is kept unverified,
+// with its line, and the records before it were still judged.
+TEST(ReplayBudget, EntriesPastTheBudgetStayUnverified) {
+    const std::string record = "1:" + std::string(29'999, 'A');  // unreadable, but long
+    const int64_t cost = static_cast<int64_t>(record.size() / 2 + 1) * 100 * 100;
+    const int64_t fitting = kReplayCellMovesPerMessage / cost;
+    std::string section =
+        "[Wynik_-1_3_100_100_0_0]\r\nLiczba=" + std::to_string(fitting + 1) + "\r\n";
+    for (int64_t n = 1; n <= fitting + 1; ++n) {
+        section += "Wynik_" + std::to_string(n) + "=2,0\r\nZapis_" + std::to_string(n) + "=" +
+                   record + "\r\n";
+    }
+    const Verified result = Verify(Profile("Ala", section));
+    ASSERT_EQ(result.lines.size(), static_cast<std::size_t>(fitting + 1));
+    EXPECT_NE(result.lines[0].find("zapis gry nieczytelny"), std::string::npos);
+    EXPECT_EQ(result.lines.back(),
+              "Ala: Wynik_-1_3_100_100_0_0/Wynik_" + std::to_string(fitting + 1) +
+                  "=2: niezweryfikowany, wiadomość przekracza limit odtwarzania");
+    ASSERT_EQ(result.scores.size(), 1u);
+    EXPECT_FALSE(result.scores[0].verified);
+}
+
 using IngestingRecords = MaildirTest;
 
 TEST_F(IngestingRecords, VerifiedScoresAreStoredAndForgedOnesRefused) {
