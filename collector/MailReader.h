@@ -6,12 +6,12 @@
 #include <variant>
 
 #include "collector/Submission.h"
+#include "storage/Profile.h"
 
-// A profile holds up to ten records of at most about 30 KB per combination of settings: all ten
-// presets and several large custom boards full of the longest records fit, with room to spare
-// for base64 and the rest of the mail.
-inline constexpr std::size_t kMaxMessageBytes = 6 * 1024 * 1024;
-inline constexpr std::size_t kMaxAttachmentBytes = 4 * 1024 * 1024;
+// The largest profile the game writes, records and all, and room for it in base64 with the rest of
+// the mail.
+inline constexpr std::size_t kMaxAttachmentBytes = profile::kMaxFileSize;
+inline constexpr std::size_t kMaxMessageBytes = 24 * 1024 * 1024;
 
 struct Mail {
     std::string key;         // "id:" and the Message-ID, or "sha256:" and the digest of the bytes

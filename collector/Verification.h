@@ -13,9 +13,10 @@
 class CBoard;
 
 // Replaying costs about the same for every cell of the board at every move, so a message may
-// replay this many moves × cells; records past it are not replayed and their scores stay
-// unverified. A whole profile of the longest records on the preset boards fits.
-inline constexpr int64_t kReplayCellMovesPerMessage = 2'000'000'000;
+// replay this many moves × cells (about 13 s of work); records past it are not replayed and their
+// scores stay unverified. A whole section of the longest records on the largest preset fits
+// (1.7 billion), with every other preset's usual games.
+inline constexpr int64_t kReplayCellMovesPerMessage = 4'000'000'000;
 
 // Why no game of the combination can end with this score (negative; odd, as every move scores
 // n × (n − 1); above every ball in one group when nothing refills the board), or nothing.

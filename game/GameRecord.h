@@ -9,8 +9,9 @@
 
 // Longest game that keeps its record. A game without refill ends within columns × rows / 2
 // moves, at most 5,000 on the largest board, so every such game fits; a refilled game can go on
-// without end, and one that outlasts this keeps its score but no record.
-inline constexpr std::size_t kMaxRecordedMoves = 10'000;
+// without end (on the 72 × 48 preset, games that always take the lowest group last about 9,000
+// moves), and one that outlasts this keeps its score but no record.
+inline constexpr std::size_t kMaxRecordedMoves = 50'000;
 
 // What replays one game exactly, together with its combination of settings: the generator's
 // state at the deal and every click that removed a group, in order.

@@ -28,9 +28,6 @@ constexpr const char* kLockFileName = "Kwiro.ini.lock";
 constexpr std::string_view kLineEnd = "\r\n";
 // Narrowed by the umask, as for any file the player's programs create.
 constexpr mode_t kNewFileMode = 0666;
-// Far beyond any profile the game writes: a larger one is not ours to rewrite, and reading it
-// must not take all memory.
-constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
 // A temporary file is the target's name, a dot and this many letters or digits.
 constexpr std::size_t kTempSuffixLength = 6;
 constexpr std::string_view kTempSuffixCharacters =
@@ -290,7 +287,7 @@ std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& te
     struct stat status {};
     if (fstat(fd.get(), &status) != 0) return LastError();
     if (!S_ISREG(status.st_mode)) return WriteFailure::kNotARegularFile;
-    if (status.st_size > kMaxFileSize) return WriteFailure::kTooLarge;
+    if (static_cast<uint64_t>(status.st_size) > kMaxFileSize) return WriteFailure::kTooLarge;
     char buffer[65536];
     for (;;) {
         const ssize_t count = read(fd.get(), buffer, sizeof buffer);
@@ -303,7 +300,7 @@ std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& te
         }
         text.append(buffer, static_cast<std::size_t>(count));
         // The file may be growing while it is read.
-        if (text.size() > static_cast<std::size_t>(kMaxFileSize)) {
+        if (text.size() > kMaxFileSize) {
             text.clear();
             return WriteFailure::kTooLarge;
         }

@@ -19,6 +19,10 @@ namespace profile {
 std::filesystem::path Directory();
 std::filesystem::path FilePath();
 
+// Far beyond any profile the game writes: a larger one is not ours to rewrite, and reading it
+// must not take all memory. The game keeps records only while the file stays below it.
+inline constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+
 int32_t ReadInt(std::string_view section, std::string_view key, int32_t fallback);
 // At most bufferSize - 1 bytes of the value, like a C buffer of that size.
 std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback,
@@ -63,6 +67,8 @@ class Snapshot {
     // The name of every section, in file order; a name met again (in any letter case) is left
     // out, as only its first block is ever searched.
     std::vector<std::string> Sections() const;
+    // The file's length in bytes.
+    std::size_t Size() const { return text.size(); }
 
   private:
     std::string text;

@@ -102,6 +102,15 @@ std::vector<std::string> RecordsToRemove(const profile::Snapshot& file, std::str
     return keys;
 }
 
+// A game ends only through a move, so a record without one belongs to no finished game. A record
+// that would bring the file near the size the game no longer reads is left out: the scores and
+// settings matter more.
+bool IsWorthKeeping(const GameRecord& record, const profile::Snapshot& file) {
+    constexpr std::size_t kRoomForTheEntry = 256;
+    const std::size_t longest = record.moves.size() * 3 + kRoomForTheEntry;
+    return record.kept && !record.moves.empty() && file.Size() + longest <= profile::kMaxFileSize;
+}
+
 }  // namespace
 
 int CompareScores(int32_t a, int32_t b) {
@@ -151,8 +160,7 @@ std::error_code CScoreBook::Add(int32_t score) {
             RecordedNumbers(ReadScoreEntries(file, section), number, score);
         profile::KeyValues values = {{std::string(kCountKey), IntToString(number)},
                                      {EntryKey(number), entry}};
-        // A game ends only through a move, so a record without one belongs to no finished game.
-        const bool withRecord = record.kept && !record.moves.empty() && kept.contains(number);
+        const bool withRecord = IsWorthKeeping(record, file) && kept.contains(number);
         if (withRecord) values.emplace_back(RecordKey(number), EncodeRecord(record, columns, rows));
         // Count, entry and records in one write: a crash or a full disk can never leave a count
         // that promises an entry the file does not hold, nor a score without its record.

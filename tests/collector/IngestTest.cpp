@@ -134,7 +134,7 @@ TEST_F(Ingesting, OversizedMessageIsRejectedUnread) {
     Deliver("1.big", std::string(kMaxMessageBytes + 1, 'x'));
     std::string printed;
     ExpectCounts(Run(&printed), 1, 0, 0, 1);
-    EXPECT_EQ(printed, "new/1.big: wiadomość większa niż 6 MiB\n");
+    EXPECT_EQ(printed, "new/1.big: wiadomość większa niż 24 MiB\n");
 }
 
 }  // namespace

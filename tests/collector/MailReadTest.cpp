@@ -85,7 +85,7 @@ TEST(MailKey, MessageIdOrTheDigestOfTheBytes) {
 
 TEST(MailLimits, OversizedMessageAndAttachmentAreRejected) {
     const std::string big(kMaxMessageBytes + 1, 'x');
-    EXPECT_EQ(Outcome(big), "wiadomość większa niż 6 MiB");
+    EXPECT_EQ(Outcome(big), "wiadomość większa niż 24 MiB");
 
     // A profile padded with a comment past the attachment limit, in a message under the message
     // limit.
@@ -94,7 +94,7 @@ TEST(MailLimits, OversizedMessageAndAttachmentAreRejected) {
         profile + ";" + std::string(kMaxAttachmentBytes - profile.size() - 3, 'x') + "\r\n";
     ASSERT_EQ(atLimit.size(), kMaxAttachmentBytes);
     EXPECT_EQ(Outcome(ScoreMail("l1@x", "a@b", atLimit)), "");
-    EXPECT_EQ(Outcome(ScoreMail("l2@x", "a@b", atLimit + "x")), "załącznik większy niż 4 MiB");
+    EXPECT_EQ(Outcome(ScoreMail("l2@x", "a@b", atLimit + "x")), "załącznik większy niż 16 MiB");
 }
 
 // Each level opens a multipart inside the previous one, up to the message limit.

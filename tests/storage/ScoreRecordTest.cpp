@@ -159,3 +159,20 @@ TEST_F(ScoreRecord, AProfileWithoutRecordsLoadsPlaysAndRecords) {
     board.NewGame();
     EXPECT_EQ(board.scores.list.size(), 3u);
 }
+
+// Near the size past which the game no longer reads its profile, a finished game keeps its score
+// and leaves its record out.
+TEST_F(ScoreRecord, AProfileNearItsSizeLimitTakesTheScoreWithoutTheRecord) {
+    for (const bool nearTheLimit : {false, true}) {
+        SCOPED_TRACE(nearTheLimit);
+        const std::size_t padding = profile::kMaxFileSize - (nearTheLimit ? 100 : 100'000);
+        WriteProfile(";" + std::string(padding, 'x') + "\r\n");
+        CScoreBook book;
+        LoadCustomBook(book);
+        book.record = TwoMoves();
+        ASSERT_FALSE(book.Add(40));
+        const profile::Snapshot file;
+        EXPECT_EQ(file.ReadInt(kSection, "Wynik_1", 0), 40);
+        EXPECT_EQ(file.ReadString(kSection, "Zapis_1", "-", 100), nearTheLimit ? "-" : "123:AABP");
+    }
+}
