@@ -185,9 +185,13 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
     }
 
     Statement score(db,
-                    "INSERT OR IGNORE INTO scores(player, scheme, colors, columns, rows, refill, "
+                    "INSERT INTO scores(player, scheme, colors, columns, rows, refill, "
                     "shift_right, entry, score, tag, message, verified) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) "
+                    // A score stored before its record could be replayed becomes verified
+                    // when a later mail's record replays to it.
+                    "ON CONFLICT(player, scheme, colors, columns, rows, refill, shift_right, "
+                    "entry, score, tag) DO UPDATE SET verified = 1 WHERE excluded.verified");
     for (const SubmittedScore& s : submission.scores) {
         const Combination& c = s.combination;
         score.Bind(1, submission.player)

@@ -141,6 +141,16 @@ TEST_F(RankingFromStore, UnverifiedScoresOnlyWithAllAndMarked) {
               std::string::npos);
 }
 
+// An entry stored unverified (its record was past a message's replay budget) becomes verified
+// when a later mail's record of it replays; a later unverified copy never undoes a verified one.
+TEST_F(RankingFromStore, ALaterReplayVerifiesAStoredEntry) {
+    store.Take("file-a", "a", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", false}}});
+    EXPECT_EQ(Text(), "");
+    store.Take("file-b", "b", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", true}}});
+    store.Take("file-c", "c", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", false}}});
+    EXPECT_EQ(Text(), "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 1\n");
+}
+
 // A database from before verification has no such column: it is added, and its scores, never
 // replayed, are unverified.
 TEST(RankingFromOldStore, ScoresOfAnOldDatabaseAreUnverified) {
