@@ -40,7 +40,7 @@ int RunRanking(const std::string& database, const std::string* htmlDirectory, bo
 }
 
 // "ranking DB" and its options, in any order, each at most once.
-int Ranking(const std::vector<std::string>& args) {
+int RankingCommand(const std::vector<std::string>& args) {
     bool withUnverified = false;
     const std::string* htmlDirectory = nullptr;
     for (std::size_t i = 2; i < args.size(); ++i) {
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (args.size() == 3 && args[0] == "ingest") return RunIngest(args[1], args[2]);
-        if (args.size() >= 2 && args[0] == "ranking") return Ranking(args);
+        if (args.size() >= 2 && args[0] == "ranking") return RankingCommand(args);
         return Usage();
     } catch (const std::exception& error) {
         std::cerr << "zambrola-collector: " << error.what() << '\n';
