@@ -1,5 +1,7 @@
 // The collector on a busy mailbox: 10,000 score mails ingested into a fresh database file, then
-// the ranking printed. The figure that matters is messages per second.
+// the ranking printed, with profiles from before records and with recorded games. The figure that
+// matters is messages per second. Then the replay of a finished game on the largest board against
+// the same moves played by the engine alone.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 
@@ -7,10 +9,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench/BenchSupport.h"
 #include "collector/Ingest.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
+#include "collector/Verification.h"
+#include "game/GameRecord.h"
+#include "tests/collector/RecordedGame.h"
 #include "tests/common/ScratchDirectory.h"
 
 namespace {
@@ -19,6 +26,28 @@ namespace fs = std::filesystem;
 
 constexpr int kMessages = 10'000;
 constexpr int kPlayers = 500;
+// Distinct recorded profiles the mails take turns with: ten finished games of "standard plus"
+// each, the game's own entries and records.
+constexpr int kRecordedProfiles = 20;
+constexpr int kGamesPerProfile = 10;
+
+std::string Attached(const std::string& profile, int index, int player) {
+    gchar* encoded =
+        g_base64_encode(reinterpret_cast<const guchar*>(profile.data()), profile.size());
+    std::string mail = "From: Gracz <gracz" + std::to_string(player) +
+                       "@example.net>\nTo: zambrola-wyniki@example.org\nSubject: Zambrola-wyniki\n"
+                       "Message-ID: <" +
+                       std::to_string(index) +
+                       "@example.net>\nMIME-Version: 1.0\n"
+                       "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
+                       "Content-Type: text/plain; charset=UTF-8\n\nProszę nie zmieniać niczego.\n"
+                       "--b\nContent-Type: text/plain; charset=windows-1250; name=\"WDW.txt\"\n"
+                       "Content-Disposition: attachment; filename=\"WDW.txt\"\n"
+                       "Content-Transfer-Encoding: base64\n\n" +
+                       std::string(encoded) + "\n--b--\n";
+    g_free(encoded);
+    return mail;
+}
 
 // Player p's k-th mail: a profile with k games of "standard plus" and one custom board, as the
 // game writes it, attached in base64 the way a mail client sends it.
@@ -37,24 +66,26 @@ std::string Mail(int index) {
                        std::to_string(player * 1000 + n) + "\r\n";
         }
     }
-    gchar* encoded =
-        g_base64_encode(reinterpret_cast<const guchar*>(profile.data()), profile.size());
-    std::string mail = "From: Gracz <gracz" + std::to_string(player) +
-                       "@example.net>\nTo: zambrola-wyniki@example.org\nSubject: Zambrola-wyniki\n"
-                       "Message-ID: <" +
-                       std::to_string(index) +
-                       "@example.net>\nMIME-Version: 1.0\n"
-                       "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
-                       "Content-Type: text/plain; charset=UTF-8\n\nProszę nie zmieniać niczego.\n"
-                       "--b\nContent-Type: text/plain; charset=windows-1250; name=\"WDW.txt\"\n"
-                       "Content-Disposition: attachment; filename=\"WDW.txt\"\n"
-                       "Content-Transfer-Encoding: base64\n\n" +
-                       std::string(encoded) + "\n--b--\n";
-    g_free(encoded);
-    return mail;
+    return Attached(profile, index, player);
 }
 
-void IngestThenRank(benchmark::State& state) {
+// Player p's mail carrying one of the recorded profiles under the player's own name.
+std::string RecordedMail(int index) {
+    static const std::vector<std::string> profiles = [] {
+        std::vector<std::string> made;
+        for (int i = 0; i < kRecordedProfiles; ++i) {
+            made.push_back(collector_test::RecordedProfile(
+                {3, 5, 8, 8, 1, 1}, static_cast<uint32_t>(i + 1), kGamesPerProfile));
+        }
+        return made;
+    }();
+    const int player = index % kPlayers;
+    std::string profile = profiles[static_cast<std::size_t>(index % kRecordedProfiles)];
+    profile.replace(profile.find("Gracz=Ala"), 9, "Gracz=Gracz \xb3" + std::to_string(player));
+    return Attached(profile, index, player);
+}
+
+void IngestThenRank(benchmark::State& state, std::string (*mail)(int)) {
     const ScratchDirectory scratch("zambrola-collector-bench");
     const fs::path& root = scratch.path();
     for (auto _ : state) {
@@ -67,7 +98,7 @@ void IngestThenRank(benchmark::State& state) {
             fs::create_directories(root / "Maildir" / folder);
         for (int i = 0; i < kMessages; ++i) {
             std::ofstream(root / "Maildir" / "new" / (std::to_string(1'000'000 + i) + ".bench"))
-                << Mail(i);
+                << mail(i);
         }
         state.ResumeTiming();
 
@@ -83,8 +114,71 @@ void IngestThenRank(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(IngestThenRank)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(IngestThenRank, WithoutRecords, Mail)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(IngestThenRank, TenRecordedGamesEach, RecordedMail)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// A game on the largest board with both rules, played to its end by always taking the last
+// group: with five colours it ends after thousands of moves, each with its refill.
+SubmittedScore LargestFinishedGame() {
+    const Combination largest{-1, 5, 100, 100, 1, 1};
+    const std::string profile = collector_test::RecordedProfile(largest, 1);
+    auto read = ReadSubmission(profile);
+    return std::get<Submission>(read).scores.at(0);
+}
+
+const SubmittedScore& LargestGame() {
+    static const SubmittedScore game = LargestFinishedGame();
+    return game;
+}
+
+void SetMoveCounter(benchmark::State& state, std::size_t moves) {
+    state.counters["moves"] = static_cast<double>(moves);
+    state.counters["per move"] = benchmark::Counter(
+        static_cast<double>(moves),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Verify_Largest_BothRules(benchmark::State& state) {
+    const SubmittedScore& game = LargestGame();
+    CBoard board;
+    for (auto _ : state) {
+        if (ReplayFailure(game, board)) state.SkipWithError("the game does not verify");
+    }
+    SetMoveCounter(state, game.record.size() / 3);
+}
+BENCHMARK(BM_Verify_Largest_BothRules)->Unit(benchmark::kMillisecond);
+
+// The same moves, dealt and played by the board with nothing read or checked.
+void BM_EngineMoves_Largest_BothRules(benchmark::State& state) {
+    const SubmittedScore& game = LargestGame();
+    const GameRecord record = *DecodeRecord(game.record, 100, 100);
+    CBoard board;
+    for (auto _ : state) {
+        SeedRandom(record.dealState);
+        board.DealNewBoard();
+        for (const uint32_t cell : record.moves) {
+            board.PlayMove(static_cast<int32_t>(cell & 0xFFFF), static_cast<int32_t>(cell >> 16));
+        }
+        benchmark::DoNotOptimize(board.total);
+    }
+    SetMoveCounter(state, record.moves.size());
+}
+BENCHMARK(BM_EngineMoves_Largest_BothRules)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatio(reporter, "BM_Verify_Largest_BothRules", "BM_EngineMoves_Largest_BothRules");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -14,6 +14,7 @@
 
 #include "collector/MailReader.h"
 #include "collector/Submission.h"
+#include "collector/Verification.h"
 #include "storage/FileDescriptor.h"
 
 namespace fs = std::filesystem;
@@ -91,9 +92,10 @@ void MarkSeen(const fs::path& maildir, const MessageFile& file) {
 
 using Outcome = ScoreStore::Outcome;
 
-// Reads, decides and records one message; the rejection, if any, goes to `reason`.
+// Reads, decides and records one message; the rejection, if any, goes to `reason`, and the
+// verification's word on single entries to `entryLines`.
 Outcome Handle(ScoreStore& store, const std::string& bytes, const MessageFile& file,
-               std::string& reason) {
+               std::string& reason, std::vector<std::string>& entryLines) {
     std::variant<Mail, Rejection> mail = ReadMail(bytes);
     if (auto* rejection = std::get_if<Rejection>(&mail)) {
         reason = rejection->reason;
@@ -105,6 +107,7 @@ Outcome Handle(ScoreStore& store, const std::string& bytes, const MessageFile& f
         reason = rejection->reason;
         return store.Reject(file.unique, reason);
     }
+    entryLines = VerifySubmission(std::get<Submission>(submission));
     return store.Take(file.unique, taken.key, taken.sender, std::get<Submission>(submission));
 }
 
@@ -123,7 +126,8 @@ IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& re
         if (!bytes) continue;
         ++counts.messages;
         std::string reason;
-        const Outcome outcome = Handle(store, *bytes, file, reason);
+        std::vector<std::string> entryLines;
+        const Outcome outcome = Handle(store, *bytes, file, reason, entryLines);
         if (outcome == Outcome::kKnown) {
             ++counts.known;
         } else if (!reason.empty()) {
@@ -131,6 +135,9 @@ IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& re
             report << file.folder << '/' << file.name << ": " << reason << '\n';
         } else {
             ++counts.taken;
+            for (const std::string& line : entryLines) {
+                report << file.folder << '/' << file.name << ": " << line << '\n';
+            }
         }
         MarkSeen(maildir, file);
     }

@@ -93,7 +93,7 @@ std::optional<std::string> Decoded(GMimePart* part) {
 }  // namespace
 
 std::variant<Mail, Rejection> ReadMail(std::string_view bytes) {
-    if (bytes.size() > kMaxMessageBytes) return Rejection{"wiadomość większa niż 1 MiB"};
+    if (bytes.size() > kMaxMessageBytes) return Rejection{"wiadomość większa niż 24 MiB"};
     if (NestingMarks(bytes) > kMaxMultipartHeaders) return Rejection{"zbyt wiele części"};
     InitialiseOnce();
 
@@ -106,6 +106,6 @@ std::variant<Mail, Rejection> ReadMail(std::string_view bytes) {
     if (part == nullptr) return Rejection{"brak załącznika WDW.txt"};
     std::optional<std::string> attachment = Decoded(part);
     if (!attachment) return Rejection{"błędna budowa wiadomości"};
-    if (attachment->size() > kMaxAttachmentBytes) return Rejection{"załącznik większy niż 256 KiB"};
+    if (attachment->size() > kMaxAttachmentBytes) return Rejection{"załącznik większy niż 16 MiB"};
     return Mail{Key(message.get(), bytes), Sender(message.get()), std::move(*attachment)};
 }

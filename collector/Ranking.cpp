@@ -54,8 +54,13 @@ std::string Page(const std::string& title, const std::string& body) {
            body + "</body>\n</html>\n";
 }
 
+constexpr const char* kUnverified = "niezweryfikowany";
+
 std::string IndexPage(const std::vector<CombinationRanking>& ranking) {
-    std::string body = "<h1>Zambrola: wyniki</h1>\n";
+    std::string body =
+        "<h1>Zambrola: wyniki</h1>\n<p>Wynik zweryfikowany to wynik, którego zapis gry kolektor "
+        "odtworzył ruch po ruchu według zasad gry: to prawdziwa partia tych ustawień z rozdania, "
+        "jakie gra mogła rozdać, ale nie dowód, kto lub co w nią grało.</p>\n";
     if (ranking.empty()) return Page("Zambrola: wyniki", body + "<p>Brak wyników.</p>\n");
     body += "<ul>\n";
     for (const CombinationRanking& entry : ranking) {
@@ -75,8 +80,9 @@ std::string CombinationPage(const CombinationRanking& entry) {
     for (const RankedPlayer& player : entry.players) {
         body += "<tr><td class=\"number\">" + std::to_string(player.place) + "</td><td>" +
                 Escaped(player.player) + "</td><td class=\"number\">" +
-                std::to_string(player.best) + "</td><td class=\"number\">" +
-                std::to_string(player.games) + "</td></tr>\n";
+                std::to_string(player.best) +
+                (player.verified ? "" : std::string(" ") + kUnverified) +
+                "</td><td class=\"number\">" + std::to_string(player.games) + "</td></tr>\n";
     }
     return Page(heading, body + "</tbody>\n</table>\n");
 }
@@ -125,6 +131,7 @@ void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& 
         out << Heading(entry.combination) << '\n';
         for (const RankedPlayer& player : entry.players) {
             out << player.place << ". " << player.player << ": " << player.best
+                << (player.verified ? "" : std::string(" ") + kUnverified)
                 << ", gier: " << player.games << '\n';
         }
     }

@@ -7,7 +7,8 @@
 
 #include "collector/ScoreStore.h"
 
-// A heading per combination, then "place. name: best score, gier: games" per player.
+// A heading per combination, then "place. name: best score, gier: games" per player; a best
+// score whose game was not replayed has " niezweryfikowany" after it.
 void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& out);
 
 // DIR/index.html links one page per combination; every file is replaced whole, so a web

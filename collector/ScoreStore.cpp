@@ -32,6 +32,7 @@ CREATE TABLE IF NOT EXISTS scores(
     score INTEGER NOT NULL,
     tag INTEGER NOT NULL,
     message TEXT NOT NULL,
+    verified INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY(player, scheme, colors, columns, rows, refill, shift_right, entry, score, tag)
 ) WITHOUT ROWID;
 )sql";
@@ -57,6 +58,16 @@ void SwitchToWriteAheadLog(sqlite3* db) {
         std::this_thread::sleep_for(kPause);
     }
     Execute(db, "PRAGMA journal_mode=WAL");
+}
+
+// A database made before scores were verified lacks the column; its scores were never replayed,
+// so they are unverified.
+void AddVerifiedColumn(sqlite3* db) {
+    sqlite3_stmt* probe = nullptr;
+    const bool present = sqlite3_prepare_v2(db, "SELECT verified FROM scores LIMIT 0", -1, &probe,
+                                            nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    if (!present) Execute(db, "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0");
 }
 
 }  // namespace
@@ -89,6 +100,7 @@ class ScoreStore::Statement {
     // Ready to run again with new values.
     void Reset() { sqlite3_reset(statement); }
     int64_t Int(int column) const { return sqlite3_column_int64(statement, column); }
+    bool IsNull(int column) const { return sqlite3_column_type(statement, column) == SQLITE_NULL; }
     std::string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
         return text != nullptr ? std::string(text, sqlite3_column_bytes(statement, column)) : "";
@@ -144,6 +156,7 @@ ScoreStore::ScoreStore(const std::string& path) {
         Execute(db, "PRAGMA synchronous=NORMAL");
         Transaction transaction(db);
         Execute(db, kSchema);
+        AddVerifiedColumn(db);
         transaction.Commit();
     } catch (...) {
         sqlite3_close(db);
@@ -172,9 +185,13 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
     }
 
     Statement score(db,
-                    "INSERT OR IGNORE INTO scores(player, scheme, colors, columns, rows, refill, "
-                    "shift_right, entry, score, tag, message) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+                    "INSERT INTO scores(player, scheme, colors, columns, rows, refill, "
+                    "shift_right, entry, score, tag, message, verified) "
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) "
+                    // A score stored before its record could be replayed becomes verified
+                    // when a later mail's record replays to it.
+                    "ON CONFLICT(player, scheme, colors, columns, rows, refill, shift_right, "
+                    "entry, score, tag) DO UPDATE SET verified = 1 WHERE excluded.verified");
     for (const SubmittedScore& s : submission.scores) {
         const Combination& c = s.combination;
         score.Bind(1, submission.player)
@@ -188,6 +205,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
             .Bind(9, s.score)
             .Bind(10, s.tag)
             .Bind(11, messageKey)
+            .Bind(12, int64_t{s.verified ? 1 : 0})
             .Step();
         score.Reset();
     }
@@ -204,14 +222,15 @@ ScoreStore::Outcome ScoreStore::Reject(const std::string& file, const std::strin
     return added ? Outcome::kTaken : Outcome::kKnown;
 }
 
-std::vector<CombinationRanking> ScoreStore::Ranking() {
+std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
     Statement select(db,
                      "SELECT scheme, colors, columns, rows, refill, shift_right, player, "
-                     "MAX(score) AS best, COUNT(*) "
-                     "FROM scores GROUP BY scheme, colors, columns, rows, refill, shift_right, "
-                     "player "
+                     "MAX(score) AS best, COUNT(*), MAX(CASE WHEN verified THEN score END) "
+                     "FROM scores WHERE verified OR ?1 "
+                     "GROUP BY scheme, colors, columns, rows, refill, shift_right, player "
                      "ORDER BY scheme < 0, scheme, colors, columns, rows, refill, shift_right, "
                      "best DESC, player");
+    select.Bind(1, int64_t{withUnverified ? 1 : 0});
     std::vector<CombinationRanking> ranking;
     while (select.Step()) {
         const Combination combination{
@@ -226,7 +245,8 @@ std::vector<CombinationRanking> ScoreStore::Ranking() {
         const int place = !players.empty() && players.back().best == best
                               ? players.back().place
                               : static_cast<int>(players.size()) + 1;
-        players.push_back({place, select.Text(6), best, select.Int(8)});
+        const bool verified = select.Int(9) == best && !select.IsNull(9);
+        players.push_back({place, select.Text(6), best, select.Int(8), verified});
     }
     return ranking;
 }

@@ -22,6 +22,7 @@ struct RankedPlayer {
     std::string player;
     int32_t best;
     int64_t games;
+    bool verified;  // the best score's game was replayed
 };
 
 struct CombinationRanking {
@@ -49,8 +50,8 @@ class ScoreStore {
     Outcome Reject(const std::string& file, const std::string& reason);
 
     // Every combination with scores: presets in table order, then custom ones; players from the
-    // best score down, equal ones by name.
-    std::vector<CombinationRanking> Ranking();
+    // best score down, equal ones by name. Only verified scores count, unless `withUnverified`.
+    std::vector<CombinationRanking> Ranking(bool withUnverified = false);
 
   private:
     class Statement;

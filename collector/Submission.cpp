@@ -48,9 +48,9 @@ std::variant<Submission, Rejection> ReadSubmission(std::string profileText) {
         const std::optional<Combination> combination = CombinationOfSection(section);
         if (!combination) continue;
         if (++sections > kMaxScoreSections) return Rejection{"zbyt wiele sekcji wyników"};
-        for (const ScoreEntry& entry : ReadScoreEntries(file, section)) {
-            submission.scores.push_back(
-                {*combination, entry.number, entry.score, TagOf(entry.text)});
+        for (ScoreEntry& entry : ReadScoreEntries(file, section)) {
+            submission.scores.push_back({*combination, entry.number, entry.score, TagOf(entry.text),
+                                         std::move(entry.record)});
         }
     }
     return submission;

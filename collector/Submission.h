@@ -12,7 +12,9 @@ struct SubmittedScore {
     Combination combination;
     int32_t entry;  // n of the key "Wynik_n"
     int32_t score;
-    int64_t tag;  // the number after the comma, which tells two equal scores apart
+    int64_t tag;            // the number after the comma, which tells two equal scores apart
+    std::string record;     // the record of the game, empty when the profile holds none
+    bool verified = false;  // the record replays to this score
 };
 
 struct Submission {

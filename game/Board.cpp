@@ -203,6 +203,15 @@ void CBoard::CountColors(std::vector<uint32_t>& counters) const {
 }
 
 void CBoard::NewGame() {
+    // Taken before the deal's first draw: seeding with it deals this board again.
+    const uint32_t dealState = RandomState();
+    DealNewBoard();
+    scores.Load(g_settings.colors, g_settings.columns, g_settings.rows, g_settings.refill,
+                g_settings.shiftRight);
+    scores.record.Start(dealState);
+}
+
+void CBoard::DealNewBoard() {
     try {
         AllocateArrays();
     } catch (...) {
@@ -219,8 +228,6 @@ void CBoard::NewGame() {
     total = 0;
     hoverPoints = 0;
     active = 1;
-    scores.Load(g_settings.colors, g_settings.columns, g_settings.rows, g_settings.refill,
-                g_settings.shiftRight);
 }
 
 void CBoard::AllocateArrays() {
@@ -250,6 +257,7 @@ bool CBoard::PlayMove(int32_t column, int32_t row) {
         At(static_cast<int32_t>(reference & 0xFFFF), static_cast<int32_t>(reference >> 16)) = 0;
     }
     total = AddPoints(total, GroupPoints(group.size()));
+    scores.record.AddMove(CellReference(column, row));
     Collapse();
     return true;
 }

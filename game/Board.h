@@ -29,7 +29,12 @@ class CBoard {
     void CloseColumn(int32_t column);
     void CountColors(std::vector<uint32_t>& counters) const;
 
+    // Deals a new game and loads the score book of the current settings; the book's record
+    // starts anew with the deal.
     void NewGame();
+    // The deal alone, with no score book or record: what a replay of a record starts from.
+    void DealNewBoard();
+    // Every move a player makes comes here, so the book's record holds all of them.
     bool PlayMove(int32_t column, int32_t row);
     void UpdateHover(int32_t column, int32_t row);
     void Collapse();

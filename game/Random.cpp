@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <random>
+#include <sstream>
 
 namespace {
 std::minstd_rand& Generator() {
@@ -22,4 +23,11 @@ void SeedRandomFromClock() {
 int32_t NextRandom() {
     // The top bits of a linear congruential generator are its best ones.
     return static_cast<int32_t>(Generator()() >> 16);
+}
+
+uint32_t RandomState() {
+    // The engine's text form is its state; a deal needs it once, so the round trip costs nothing.
+    std::ostringstream text;
+    text << Generator();
+    return static_cast<uint32_t>(std::stoul(text.str()));
 }

@@ -9,3 +9,7 @@ void SeedRandom(uint32_t seed);
 // different boards.
 void SeedRandomFromClock();
 int32_t NextRandom();
+
+// The generator's whole state, 1..kMaxRandomState: seeding with it makes the same draws follow.
+uint32_t RandomState();
+inline constexpr uint32_t kMaxRandomState = 2147483646;

@@ -28,9 +28,6 @@ constexpr const char* kLockFileName = "Kwiro.ini.lock";
 constexpr std::string_view kLineEnd = "\r\n";
 // Narrowed by the umask, as for any file the player's programs create.
 constexpr mode_t kNewFileMode = 0666;
-// Far beyond any profile the game writes: a larger one is not ours to rewrite, and reading it
-// must not take all memory.
-constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
 // A temporary file is the target's name, a dot and this many letters or digits.
 constexpr std::size_t kTempSuffixLength = 6;
 constexpr std::string_view kTempSuffixCharacters =
@@ -187,6 +184,18 @@ class Document {
         return names;
     }
 
+    // The whole lines, line ends included, of the block's entries of `key`, last first.
+    std::vector<Line> EntryLines(const Block& block, std::string_view key) const {
+        std::vector<Line> found;
+        for (std::size_t i = block.end; i-- > block.header + 1;) {
+            const ParsedLine parsed = ParseLine(text, lines[i]);
+            if (parsed.kind == LineKind::kEntry && EqualsIgnoringCase(parsed.name, key)) {
+                found.push_back(lines[i]);
+            }
+        }
+        return found;
+    }
+
     // Where a new key of the block goes: after its last line that is not blank.
     const Line& LastNonBlankLine(const Block& block) const {
         std::size_t last = block.end - 1;
@@ -249,6 +258,18 @@ std::string WithValue(std::string text, std::string_view section, std::string_vi
     return text;
 }
 
+// Every entry of the key goes, not only the first that readers see: a copy left behind would
+// take its place.
+std::string WithoutKey(std::string text, std::string_view section, std::string_view key) {
+    const Document document(text);
+    const std::optional<Document::Block> block = document.FindSection(section);
+    if (!block) return text;
+    for (const Line& line : document.EntryLines(*block, key)) {
+        text.erase(line.begin, line.next - line.begin);
+    }
+    return text;
+}
+
 std::error_code LastError() { return {errno, std::system_category()}; }
 
 bool IsMissing(std::error_code error) { return error == std::errc::no_such_file_or_directory; }
@@ -266,7 +287,7 @@ std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& te
     struct stat status {};
     if (fstat(fd.get(), &status) != 0) return LastError();
     if (!S_ISREG(status.st_mode)) return WriteFailure::kNotARegularFile;
-    if (status.st_size > kMaxFileSize) return WriteFailure::kTooLarge;
+    if (static_cast<uint64_t>(status.st_size) > kMaxFileSize) return WriteFailure::kTooLarge;
     char buffer[65536];
     for (;;) {
         const ssize_t count = read(fd.get(), buffer, sizeof buffer);
@@ -279,7 +300,7 @@ std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& te
         }
         text.append(buffer, static_cast<std::size_t>(count));
         // The file may be growing while it is read.
-        if (text.size() > static_cast<std::size_t>(kMaxFileSize)) {
+        if (text.size() > kMaxFileSize) {
             text.clear();
             return WriteFailure::kTooLarge;
         }
@@ -513,7 +534,8 @@ std::string ReadString(std::string_view section, std::string_view key, std::stri
     return Snapshot().ReadString(section, key, fallback, bufferSize);
 }
 
-std::error_code WriteStrings(std::string_view section, const KeyValues& values) {
+std::error_code WriteStrings(std::string_view section, const KeyValues& values,
+                             const std::vector<std::string>& removedKeys) {
     const Lock lock;
     if (const std::error_code error = lock.Status()) return error;
     RemoveStaleTemporaries();
@@ -528,6 +550,8 @@ std::error_code WriteStrings(std::string_view section, const KeyValues& values) 
     for (const auto& [key, value] : values) {
         updated = WithValue(std::move(updated), section, key, EncodeValue(value));
     }
+    for (const std::string& key : removedKeys)
+        updated = WithoutKey(std::move(updated), section, key);
     if (updated == text) return {};
     return ReplaceFile(file, updated, ModeToKeep(file));
 }

@@ -19,6 +19,10 @@ namespace profile {
 std::filesystem::path Directory();
 std::filesystem::path FilePath();
 
+// Far beyond any profile the game writes: a larger one is not ours to rewrite, and reading it
+// must not take all memory. The game keeps records only while the file stays below it.
+inline constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+
 int32_t ReadInt(std::string_view section, std::string_view key, int32_t fallback);
 // At most bufferSize - 1 bytes of the value, like a C buffer of that size.
 std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback,
@@ -32,10 +36,12 @@ std::error_code make_error_code(WriteFailure failure);
 
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
-// Sets the keys of the section in the order given, creating file, section and keys as needed, in
-// one replacement of the file: on disk it changes whole or not at all. Returns why it did not
-// (empty on success); a profile that is not a regular file, or is too large, is never replaced.
-std::error_code WriteStrings(std::string_view section, const KeyValues& values);
+// Sets the keys of the section in the order given, creating file, section and keys as needed,
+// then removes every entry of the section named in `removedKeys` (any letter case), in one
+// replacement of the file: on disk it changes whole or not at all. Returns why it did not (empty
+// on success); a profile that is not a regular file, or is too large, is never replaced.
+std::error_code WriteStrings(std::string_view section, const KeyValues& values,
+                             const std::vector<std::string>& removedKeys = {});
 std::error_code WriteString(std::string_view section, std::string_view key, std::string_view value);
 // Every earlier write is on disk when this returns.
 void Flush();
@@ -61,6 +67,8 @@ class Snapshot {
     // The name of every section, in file order; a name met again (in any letter case) is left
     // out, as only its first block is ever searched.
     std::vector<std::string> Sections() const;
+    // The file's length in bytes.
+    std::size_t Size() const { return text.size(); }
 
   private:
     std::string text;

@@ -6,17 +6,23 @@
 #include <system_error>
 #include <vector>
 
+#include "game/GameRecord.h"
 #include "storage/Profile.h"
 
 // -1 when a is the larger score, 1 when b is, 0 when equal: sorts larger scores first.
 int CompareScores(int32_t a, int32_t b);
 
+// How many of a section's best scores keep the record of their game.
+inline constexpr std::size_t kRecordedScores = 10;
+
 // One entry "Wynik_<number>" of a score section: the score is the number at the start of the
-// text, which is the value as the book reads it (cut to its buffer).
+// text, which is the value as the book reads it (cut to its buffer). The record of its game, if
+// kept, is the value of "Zapis_<number>", a key no reader of the scores looks at.
 struct ScoreEntry {
     int32_t number;
     int32_t score;
     std::string text;
+    std::string record;  // empty when there is none
 };
 
 // The entries of a section that the book lists, in file order: numbers 1 to the section's
@@ -34,9 +40,13 @@ class CScoreBook {
     int32_t refill = 0;
     int32_t shiftRight = 0;
     std::vector<int32_t> list;
+    // The game being played, fed by the board; Add keeps it with the score while the score is
+    // among the best kRecordedScores of the section.
+    GameRecord record;
 
     void Load(int32_t colors, int32_t columns, int32_t rows, int32_t refill, int32_t shiftRight);
-    // Appends the score to the list, and its entry with the new count to the file in one write;
+    // Appends the score to the list, and its entry with the new count to the file in one write,
+    // together with the record and without the records of scores no longer among the best;
     // returns why the file could not take them (the list has the score either way).
     std::error_code Add(int32_t score);
     std::string SectionName() const;  // reads g_settings.scheme

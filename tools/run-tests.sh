@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # From a clean clone: install what is missing, check the formatting of every C++ source, then
-# build and run every test three ways — the profile and mail fuzzers for a bounded time, the whole
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail too), and the whole suite
-# in the optimised build with warnings as errors.
+# build and run every test three ways — the profile, mail and replay fuzzers for a bounded time,
+# the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail too), and the
+# whole suite in the optimised build with warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +10,8 @@ tools/install-deps.sh
 
 tools/check-format.sh
 
-tools/fuzz.sh "${ZAMBROLA_FUZZ_SECONDS:-60}" "${ZAMBROLA_MAIL_FUZZ_SECONDS:-30}"
+tools/fuzz.sh "${ZAMBROLA_FUZZ_SECONDS:-60}" "${ZAMBROLA_MAIL_FUZZ_SECONDS:-30}" \
+    "${ZAMBROLA_REPLAY_FUZZ_SECONDS:-20}"
 
 cmake --preset sanitize
 cmake --build --preset sanitize

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "collector/Ingest.h"
+#include "collector/MailReader.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
 #include "tests/collector/CollectorFixture.h"
@@ -31,7 +32,7 @@ class Ingesting : public MaildirTest {
     std::string Ranking() {
         ScoreStore store(Database().string());
         std::ostringstream out;
-        PrintRanking(store.Ranking(), out);
+        PrintRanking(store.Ranking(true), out);  // these profiles carry no records
         return out.str();
     }
 };
@@ -53,7 +54,8 @@ TEST_F(Ingesting, TakesRejectsAndMovesEveryNewMessageToCurAsSeen) {
     EXPECT_TRUE(Folder("new").empty());
     EXPECT_EQ(Folder("cur"), (std::vector<std::string>{"1.a:2,S", "2.b:2,S"}));
     EXPECT_EQ(Ranking(),
-              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312, gier: 1\n");
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312 niezweryfikowany, "
+              "gier: 1\n");
 
     // A second pass finds everything known, prints no rejection again and changes nothing.
     ExpectCounts(Run(&printed), 2, 0, 2, 0);
@@ -67,7 +69,8 @@ TEST_F(Ingesting, ResendAddsNothingAndALaterProfileOnlyItsNewGames) {
     Deliver("3.a", ScoreMail("m3@x", "ala@x", Profile("Ala", kTwoGames)));
     ExpectCounts(Run(), 3, 3, 0, 0);
     EXPECT_EQ(Ranking(),
-              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 500, gier: 2\n");
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 500 niezweryfikowany, "
+              "gier: 2\n");
 }
 
 TEST_F(Ingesting, SameMessageIdOrSameBytesIsAlreadyKnown) {
@@ -78,7 +81,8 @@ TEST_F(Ingesting, SameMessageIdOrSameBytesIsAlreadyKnown) {
     Deliver("4.a", withoutId);
     ExpectCounts(Run(), 4, 2, 2, 0);
     EXPECT_EQ(Ranking(),
-              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312, gier: 1\n");
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312 niezweryfikowany, "
+              "gier: 1\n");
 }
 
 TEST_F(Ingesting, MessagesAlreadyInCurAreReadAndKeepTheirFlags) {
@@ -102,7 +106,8 @@ TEST_F(Ingesting, NextRunFinishesAMoveThatAKilledRunLeft) {
     std::filesystem::remove(Database());
     ExpectCounts(Run(), 1, 1, 0, 0);  // read again from cur/ into a new database
     EXPECT_EQ(Ranking(),
-              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312, gier: 1\n");
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312 niezweryfikowany, "
+              "gier: 1\n");
 }
 
 // Caught while another run moves it, one message stands in new/ and in cur/; a name that sorts
@@ -126,10 +131,10 @@ TEST_F(Ingesting, UnusableMaildirOrDatabaseIsAnError) {
 }
 
 TEST_F(Ingesting, OversizedMessageIsRejectedUnread) {
-    Deliver("1.big", std::string(2 * 1024 * 1024, 'x'));
+    Deliver("1.big", std::string(kMaxMessageBytes + 1, 'x'));
     std::string printed;
     ExpectCounts(Run(&printed), 1, 0, 0, 1);
-    EXPECT_EQ(printed, "new/1.big: wiadomość większa niż 1 MiB\n");
+    EXPECT_EQ(printed, "new/1.big: wiadomość większa niż 24 MiB\n");
 }
 
 }  // namespace

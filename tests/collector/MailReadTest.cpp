@@ -85,15 +85,16 @@ TEST(MailKey, MessageIdOrTheDigestOfTheBytes) {
 
 TEST(MailLimits, OversizedMessageAndAttachmentAreRejected) {
     const std::string big(kMaxMessageBytes + 1, 'x');
-    EXPECT_EQ(Outcome(big), "wiadomość większa niż 1 MiB");
+    EXPECT_EQ(Outcome(big), "wiadomość większa niż 24 MiB");
 
-    // A profile padded with a comment past the attachment limit, in a message under 1 MiB.
+    // A profile padded with a comment past the attachment limit, in a message under the message
+    // limit.
     std::string profile = Profile("Ala", "[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=5,1\r\n");
     const std::string atLimit =
         profile + ";" + std::string(kMaxAttachmentBytes - profile.size() - 3, 'x') + "\r\n";
     ASSERT_EQ(atLimit.size(), kMaxAttachmentBytes);
     EXPECT_EQ(Outcome(ScoreMail("l1@x", "a@b", atLimit)), "");
-    EXPECT_EQ(Outcome(ScoreMail("l2@x", "a@b", atLimit + "x")), "załącznik większy niż 256 KiB");
+    EXPECT_EQ(Outcome(ScoreMail("l2@x", "a@b", atLimit + "x")), "załącznik większy niż 16 MiB");
 }
 
 // Each level opens a multipart inside the previous one, up to the message limit.

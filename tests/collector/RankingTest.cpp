@@ -1,5 +1,6 @@
 // The ranking from a real database file: places, ties, players known by name, headings.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sstream>
 #include <string>
@@ -17,13 +18,13 @@ const Combination kStandardPlus{3, 5, 8, 8, 1, 1};
 
 class RankingFromStore : public ::testing::Test {
   protected:
-    // One message per call; `scores` are (entry, score, tag) of one combination.
+    // One message per call; `scores` are (entry, score, tag) of one combination, all verified.
     void Send(const std::string& key, const std::string& sender, const std::string& player,
               const Combination& combination,
               std::initializer_list<std::tuple<int32_t, int32_t, int64_t>> scores) {
         Submission submission{player, {}};
         for (const auto& [entry, score, tag] : scores) {
-            submission.scores.push_back({combination, entry, score, tag});
+            submission.scores.push_back({combination, entry, score, tag, "", true});
         }
         store.Take("file-" + key, key, sender, submission);
     }
@@ -109,6 +110,72 @@ TEST_F(RankingFromStore, SiteHasAnIndexAndOnePageAPerCombinationWithEscapedNames
     EXPECT_EQ(page.find("<script>"), std::string::npos);
     // Nothing but the pages: no temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site), {}), 2);
+}
+
+// Unverified scores count only when asked for, and then say so: a player whose best game was
+// not replayed shows that best marked, and one with no verified game at all appears too.
+TEST_F(RankingFromStore, UnverifiedScoresOnlyWithAllAndMarked) {
+    Submission submission{"Ala", {}};
+    submission.scores.push_back({kStandardPlus, 1, 300, 1, "", true});
+    submission.scores.push_back({kStandardPlus, 2, 900, 2, "", false});
+    store.Take("file-a", "a", "a@x", submission);
+    Submission old{"Ola", {{kStandardPlus, 1, 500, 3, "", false}}};
+    store.Take("file-b", "b", "b@x", old);
+
+    EXPECT_EQ(Text(), "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 1\n");
+    std::ostringstream all;
+    PrintRanking(store.Ranking(true), all);
+    EXPECT_EQ(all.str(),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n"
+              "1. Ala: 900 niezweryfikowany, gier: 2\n"
+              "2. Ola: 500 niezweryfikowany, gier: 1\n");
+
+    const std::filesystem::path site = scratch.path() / "site";
+    WriteRankingSite(store.Ranking(true), site);
+    const std::string page = ReadFile(site / "Wynik_3_5_8_8_1_1.html");
+    EXPECT_NE(page.find("<td>Ola</td><td class=\"number\">500 niezweryfikowany</td>"),
+              std::string::npos);
+    EXPECT_NE(ReadFile(site / "index.html").find("Wynik zweryfikowany to"), std::string::npos);
+    WriteRankingSite(store.Ranking(), site);
+    EXPECT_EQ(ReadFile(site / "Wynik_3_5_8_8_1_1.html").find("niezweryfikowany"),
+              std::string::npos);
+}
+
+// An entry stored unverified (its record was past a message's replay budget) becomes verified
+// when a later mail's record of it replays; a later unverified copy never undoes a verified one.
+TEST_F(RankingFromStore, ALaterReplayVerifiesAStoredEntry) {
+    store.Take("file-a", "a", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", false}}});
+    EXPECT_EQ(Text(), "");
+    store.Take("file-b", "b", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", true}}});
+    store.Take("file-c", "c", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", false}}});
+    EXPECT_EQ(Text(), "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 1\n");
+}
+
+// A database from before verification has no such column: it is added, and its scores, never
+// replayed, are unverified.
+TEST(RankingFromOldStore, ScoresOfAnOldDatabaseAreUnverified) {
+    ScratchDirectory scratch{"zambrola-collector"};
+    const std::string path = (scratch.path() / "old.sqlite").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE scores(player TEXT NOT NULL, scheme INTEGER NOT NULL, "
+                           "colors INTEGER NOT NULL, columns INTEGER NOT NULL, rows INTEGER NOT "
+                           "NULL, refill INTEGER NOT NULL, shift_right INTEGER NOT NULL, entry "
+                           "INTEGER NOT NULL, score INTEGER NOT NULL, tag INTEGER NOT NULL, "
+                           "message TEXT NOT NULL, PRIMARY KEY(player, scheme, colors, columns, "
+                           "rows, refill, shift_right, entry, score, tag)) WITHOUT ROWID;"
+                           "INSERT INTO scores VALUES('Ala', 3, 5, 8, 8, 1, 1, 1, 312, 9, 'id:x');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ScoreStore store(path);
+    EXPECT_TRUE(store.Ranking().empty());
+    std::ostringstream all;
+    PrintRanking(store.Ranking(true), all);
+    EXPECT_EQ(all.str(),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n"
+              "1. Ala: 312 niezweryfikowany, gier: 1\n");
 }
 
 TEST_F(RankingFromStore, EmptyDatabaseGivesNothingToPrintAndAnIndexSayingSo) {

@@ -17,7 +17,7 @@ cp "$messages/client-cp1250-base64.eml" "$work/Maildir/new/1.client"
 cp "$messages/no-message-id.eml" "$work/Maildir/new/2.no-id"
 cp "$messages/html-only.eml" "$work/Maildir/new/3.html"
 # A custom board, and a name that would be markup if it were not escaped (Windows-1250 bytes).
-profile=$(printf '[Ogolne]\r\nGracz=<b>Z\xb3a</b> & "Co"\r\n[Wynik_-1_6_20_12_1_0]\r\nLiczba=2\r\nWynik_1=77,1\r\nWynik_2=90,2\r\n' | base64 -w 76)
+profile=$(printf '[Ogolne]\r\nGracz=<b>Z\xb3a</b> & "Co"\r\n[Wynik_-1_6_20_12_1_0]\r\nLiczba=2\r\nWynik_1=78,1\r\nWynik_2=90,2\r\n' | base64 -w 76)
 cat >"$work/Maildir/new/4.markup" <<MAIL
 From: <zla@example.net>
 Message-ID: <markup@example.net>
@@ -39,8 +39,9 @@ MAIL
 "$collector" ingest "$work/db.sqlite" "$work/Maildir" >"$work/ingest.txt"
 tail -n 1 "$work/ingest.txt" | grep -qx 'wiadomości: 4, przyjęte: 3, już znane: 0, odrzucone: 1' ||
     fail "ingest: $(cat "$work/ingest.txt")"
-"$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
-"$collector" ranking "$work/db.sqlite" --html "$work/site"
+# The mails' profiles are from before records: their scores show only with --all, marked.
+"$collector" ranking "$work/db.sqlite" --all >"$work/ranking.txt"
+"$collector" ranking "$work/db.sqlite" --all --html "$work/site"
 
 # The DOM as Chromium built it from each file, in a namespace with no network at all.
 dump_dom() {
@@ -95,7 +96,8 @@ for block in (work / "ranking.txt").read_text(encoding="utf-8").strip().split("\
     heading, *lines = block.split("\n")
     rows = []
     for line in lines:
-        rows.append(list(re.fullmatch(r"(\d+)\. (.*): (-?\d+), gier: (\d+)", line).groups()))
+        rows.append(list(re.fullmatch(r"(\d+)\. (.*): (-?\d+(?: niezweryfikowany)?), gier: (\d+)",
+                                      line).groups()))
     blocks[heading] = rows
 
 index = parse(work / "index.dom")
@@ -109,8 +111,9 @@ for href, caption in pages:
     assert "b" not in page.elements, "a name became markup"
 
 assert blocks["Wyniki (NIESTANDARDOWA): kolorów: 6, plansza: 20x12, przesuwanie w prawo kulek: "
-              "nie, dokładanie kulek gdy pusta kolumna: tak"] == [["1", '<b>Zła</b> & "Co"', "90", "2"]]
+              "nie, dokładanie kulek gdy pusta kolumna: tak"] == [
+    ["1", '<b>Zła</b> & "Co"', "90 niezweryfikowany", "2"]]
 assert blocks["Wyniki (standard plus): kolorów: 5, plansza: 8x8"] == [
-    ["1", "Ala", "312", "2"], ["1", "Łukasz Żółć", "312", "2"]]
+    ["1", "Ala", "312 niezweryfikowany", "2"], ["1", "Łukasz Żółć", "312 niezweryfikowany", "2"]]
 PY
 echo "PASS"

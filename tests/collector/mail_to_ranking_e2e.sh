@@ -41,12 +41,15 @@ grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0' "$work/inge
     fail "ingest: $(cat "$work/ingest.txt")"
 [ -z "$(ls "$maildir/new")" ] || fail "the message stayed in new/"
 
+# A profile from before records: its scores show only with --all, marked.
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
-expected=$'Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Łukasz Żółć: 312, gier: 2'
+[ ! -s "$work/ranking.txt" ] || fail "unverified scores ranked: $(cat "$work/ranking.txt")"
+"$collector" ranking "$work/db.sqlite" --all >"$work/ranking.txt"
+expected=$'Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Łukasz Żółć: 312 niezweryfikowany, gier: 2'
 [ "$(cat "$work/ranking.txt")" = "$expected" ] || fail "ranking: $(cat "$work/ranking.txt")"
 
-"$collector" ranking "$work/db.sqlite" --html "$work/site"
-expected=$'Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1\tŁukasz Żółć\t312\t2'
+"$collector" ranking "$work/db.sqlite" --html "$work/site" --all
+expected=$'Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1\tŁukasz Żółć\t312 niezweryfikowany\t2'
 page=$(/usr/bin/python3 "$here/page_table.py" "$work/site/Wynik_3_5_8_8_1_1.html" "$work") ||
     fail "Chromium did not open the page"
 [ "$page" = "$expected" ] || fail "the page shows: $page"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The whole loop with a real mail client: the game holds two finished games of "standard plus";
-# F11, a name and Enter hand the profile to Thunderbird, which sends it to an SMTP server on
-# loopback that delivers into a Maildir. `ingest` takes the mail, `ranking` shows the player
-# with the game's best score, and the published page in headless Chromium shows the same table.
+# The whole loop with a real mail client: the profile holds two games of "standard plus" from
+# before records and settings for a small custom board, on which a game is played to its end with
+# real clicks. F11, a name and Enter hand the profile to Thunderbird, which sends it to an SMTP
+# server on loopback that delivers into a Maildir. `ingest` takes the mail and replays the game's
+# record; `ranking` shows the player with that game's score, verified, and with --all the old
+# games marked unverified; the published pages in headless Chromium show the same tables. The
+# same profile with the score raised by 2 is then refused as a forgery.
 # Usage: real_client_e2e.sh PATH_TO_ZAMBROLA PATH_TO_COLLECTOR
 set -euo pipefail
 
@@ -16,15 +19,52 @@ on_cleanup stop_mail_sink
 on_cleanup stop_thunderbird
 
 name='Paweł Żółć'
+custom='Wynik_-1_3_4_5_0_1'
+custom_heading='Wyniki (NIESTANDARDOWA): kolorów: 3, plansza: 4x5, przesuwanie w prawo kulek: tak, dokładanie kulek gdy pusta kolumna: nie'
+preset_heading='Wyniki (standard plus): kolorów: 5, plansza: 8x8'
 
 start_x_server
 start_mail_sink
 set_up_thunderbird gracz@example.org
 mkdir -p "$XDG_CONFIG_HOME/zambrola"
-printf '[Wynik_3_5_8_8_1_1]\r\nLiczba=2\r\nWynik_1=90,77\r\nWynik_2=312,918\r\n' \
-    >"$XDG_CONFIG_HOME/zambrola/Kwiro.ini"
+profile="$XDG_CONFIG_HOME/zambrola/Kwiro.ini"
+printf '%s\r\n' '[Ogolne]' 'Schemat=-1' 'Ustawienia_C=3' 'Ustawienia_X=4' 'Ustawienia_Y=5' \
+    'Ustawienia_A=0' 'Ustawienia_S=1' 'Ustawienia_R=4' \
+    '[Wynik_3_5_8_8_1_1]' 'Liczba=2' 'Wynik_1=90,77' 'Wynik_2=312,918' >"$profile"
 
-start_game "$program" "$work"
+# 4 × 5 cells of 50 pixels. Clicks go over the board from the bottom right, pass after pass,
+# until the game-over message shows; a click on a lone ball or an empty cell does nothing. A
+# click that lands on the message's own button closes it, and the score is in the profile.
+game_over() {
+    end=$(xdotool search --onlyvisible --name '^Zambrola$' 2>/dev/null | head -n 1) || true
+    [ -n "$end" ] || grep -q "^\[$custom\]" "$profile"
+}
+start_game "$program" "$work" NIESTANDARDOWA
+end=
+finished=
+for _ in $(seq 40); do
+    for row in 4 3 2 1 0; do
+        for column in 3 2 1 0; do
+            xdotool mousemove --window "$window" $((column * 50 + 25)) $((row * 50 + 25)) click 1
+            sleep 0.1
+            if game_over; then
+                finished=yes
+                break 3
+            fi
+        done
+    done
+done
+[ -n "$finished" ] || fail "no game-over message after 40 passes of clicks"
+if [ -n "$end" ]; then
+    xdotool windowfocus --sync "$end"
+    xdotool key Return
+    wait_closed "$end" 10 || fail "the game-over message stayed open"
+fi
+for _ in $(seq 50); do grep -q "^Zapis_1=" "$profile" && break; sleep 0.1; done
+grep -q "^Zapis_1=" "$profile" || fail "no record in the profile: $(cat -A "$profile")"
+score=$(sed -n "/^\[$custom\]/,/^\[/s/^Wynik_1=\([0-9]*\),.*/\1/p" "$profile")
+[ -n "$score" ] || fail "no score in the profile: $(cat -A "$profile")"
+
 dialog=$(press_until_shown "$window" F11 '^Wyślij Wyniki$') || fail "F11 opened no dialog"
 xdotool windowfocus --sync "$dialog"
 type_text "$name"
@@ -37,13 +77,49 @@ close_game_with_yes
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
 grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0' "$work/ingest.txt" ||
     fail "ingest: $(cat "$work/ingest.txt")"
+[ "$(wc -l <"$work/ingest.txt")" = 1 ] || fail "ingest: $(cat "$work/ingest.txt")"
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
-expected="Wyniki (standard plus): kolorów: 5, plansza: 8x8"$'\n'"1. $name: 312, gier: 2"
+expected="$custom_heading"$'\n'"1. $name: $score, gier: 1"
 [ "$(cat "$work/ranking.txt")" = "$expected" ] || fail "ranking: $(cat "$work/ranking.txt")"
+"$collector" ranking "$work/db.sqlite" --all >"$work/ranking.txt"
+expected="$preset_heading"$'\n'"1. $name: 312 niezweryfikowany, gier: 2"$'\n\n'"$expected"
+[ "$(cat "$work/ranking.txt")" = "$expected" ] || fail "ranking --all: $(cat "$work/ranking.txt")"
 
-"$collector" ranking "$work/db.sqlite" --html "$work/site"
-expected="Wyniki (standard plus): kolorów: 5, plansza: 8x8"$'\n'"1"$'\t'"$name"$'\t'"312"$'\t'"2"
-page=$(/usr/bin/python3 "$(dirname "$0")/page_table.py" "$work/site/Wynik_3_5_8_8_1_1.html" "$work") ||
-    fail "Chromium did not open the page"
+"$collector" ranking "$work/db.sqlite" --html "$work/site" --all
+table() {
+    /usr/bin/python3 "$(dirname "$0")/page_table.py" "$work/site/$1.html" "$work" ||
+        fail "Chromium did not open $1.html"
+}
+expected="$custom_heading"$'\n'"1"$'\t'"$name"$'\t'"$score"$'\t'"1"
+page=$(table "$custom")
 [ "$page" = "$expected" ] || fail "the page shows: $page"
+expected="$preset_heading"$'\n'"1"$'\t'"$name"$'\t'"312 niezweryfikowany"$'\t'"2"
+page=$(table Wynik_3_5_8_8_1_1)
+[ "$page" = "$expected" ] || fail "the page shows: $page"
+
+# The player's own edit of the mailed profile: the same mail, its attachment's score raised by 2.
+sent=$(ls "$maildir/cur")
+/usr/bin/python3 - "$maildir/cur/$sent" "$maildir/tmp/forged" "$custom" <<'PYTHON'
+import email, email.policy, re, sys
+mail = email.message_from_binary_file(open(sys.argv[1], "rb"), policy=email.policy.default)
+for part in mail.walk():
+    if part.get_filename() and part.get_filename().lower() == "wdw.txt":
+        text = part.get_payload(decode=True)
+        section = text.index(b"[" + sys.argv[3].encode() + b"]")
+        head, rest = text[:section], text[section:]
+        rest = re.sub(rb"\nWynik_1=(\d+),", lambda m: b"\nWynik_1=%d," % (int(m[1]) + 2), rest, 1)
+        part.set_content(head + rest, maintype="text", subtype="plain",
+                         disposition="attachment", filename=part.get_filename())
+del mail["Message-ID"]
+mail["Message-ID"] = "<forged@example.org>"
+open(sys.argv[2], "wb").write(mail.as_bytes())
+PYTHON
+mv "$maildir/tmp/forged" "$maildir/new/forged"
+"$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
+expected="new/forged: $name: $custom/Wynik_1=$((score + 2)): wynik inny niż w zapisie gry"
+expected+=$'\n''wiadomości: 2, przyjęte: 1, już znane: 1, odrzucone: 0'
+[ "$(cat "$work/ingest.txt")" = "$expected" ] || fail "ingest of the forgery: $(cat "$work/ingest.txt")"
+"$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
+[ "$(cat "$work/ranking.txt")" = "$custom_heading"$'\n'"1. $name: $score, gier: 1" ] ||
+    fail "ranking after the forgery: $(cat "$work/ranking.txt")"
 echo "PASS"

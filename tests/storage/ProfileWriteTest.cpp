@@ -197,6 +197,43 @@ TEST_F(ProfileWrite, SeveralKeysLandInOneWriteInTheOrderGiven) {
     EXPECT_EQ(ReadProfile(), "[S]\r\nb=2\r\na=1\r\nc=3\r\n[T]\r\nx=1\r\ny=2\r\n");
 }
 
+// Removing takes the key's every line of the section's first block, in any letter case, and
+// nothing else; a key that is not there leaves the file as it was.
+TEST_F(ProfileWrite, RemovedKeysLeaveWithTheirWholeLines) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::vector<std::string> removed;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"one key", "[S]\r\na=1\r\nk=2\r\nb=3\r\n", {"k"}, "[S]\r\na=1\r\nb=3\r\n"},
+        {"every copy, any case", "[S]\r\nk=1\r\n K =2\r\na=1\r\nk=3\r\n", {"k"}, "[S]\r\na=1\r\n"},
+        {"last line without an end", "[S]\r\na=1\r\nk=2", {"k"}, "[S]\r\na=1\r\n"},
+        {"bare LF lines", "[S]\nk=1\na=1\n", {"k"}, "[S]\na=1\n"},
+        {"other sections and blocks kept",
+         "[T]\r\nk=1\r\n[S]\r\nk=2\r\n[S]\r\nk=3\r\n",
+         {"k"},
+         "[T]\r\nk=1\r\n[S]\r\n[S]\r\nk=3\r\n"},
+        {"comments and lookalikes kept",
+         "[S]\r\n;k=1\r\nkk=2\r\nk=3\r\n",
+         {"k"},
+         "[S]\r\n;k=1\r\nkk=2\r\n"},
+        {"absent key", "[S]\r\na=1\r\n", {"k", "z"}, "[S]\r\na=1\r\n"},
+        {"absent section", "[T]\r\nk=1\r\n", {"k"}, "[T]\r\nk=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteProfile(c.before);
+        EXPECT_FALSE(profile::WriteStrings("S", {}, c.removed));
+        EXPECT_EQ(ReadProfile(), c.after);
+    }
+    // Set and removed in one write: the value first, the removal after it.
+    WriteProfile("[S]\r\nold=1\r\n");
+    EXPECT_FALSE(profile::WriteStrings("S", {{"new", "2"}}, {"old"}));
+    EXPECT_EQ(ReadProfile(), "[S]\r\nnew=2\r\n");
+}
+
 TEST_F(ProfileWrite, WriteIntoAnImpossiblePlaceReportsWhy) {
     // A directory where the file should be.
     std::filesystem::create_directories(ProfilePath());

@@ -1,0 +1,97 @@
+#include "collector/Verification.h"
+
+#include "game/Board.h"
+#include "game/GameRecord.h"
+#include "game/GameSettings.h"
+#include "game/Random.h"
+
+namespace {
+
+int64_t Cells(const Combination& combination) {
+    return int64_t{combination.columns} * combination.rows;
+}
+
+void UseSettingsOf(const Combination& combination) {
+    g_settings.scheme = combination.scheme;
+    g_settings.colors = combination.colors;
+    g_settings.columns = combination.columns;
+    g_settings.rows = combination.rows;
+    g_settings.refill = combination.refill;
+    g_settings.shiftRight = combination.shiftRight;
+}
+
+// "Wynik_-1_4_10_8_0_1/Wynik_3=312", as the profile names the entry.
+std::string EntryName(const SubmittedScore& entry) {
+    return SectionOf(entry.combination) + "/Wynik_" + std::to_string(entry.entry) + "=" +
+           std::to_string(entry.score);
+}
+
+// The moves × cells a replay of the record costs; 0 for no record.
+int64_t ReplayCost(const SubmittedScore& entry) {
+    if (entry.record.empty()) return 0;
+    // Every move takes at least two characters of the record, so the length bounds the moves
+    // without decoding.
+    return static_cast<int64_t>(entry.record.size() / 2 + 1) * Cells(entry.combination);
+}
+
+}  // namespace
+
+std::optional<std::string> ImpossibleScore(const Combination& combination, int32_t score) {
+    if (score < 0) return "wynik ujemny";
+    if (score % 2 != 0) return "wynik nieparzysty";
+    const int64_t balls = Cells(combination);
+    if (combination.refill == 0 && score > balls * (balls - 1)) {
+        return "wynik większy niż możliwy na tej planszy";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReplayFailure(const SubmittedScore& entry, CBoard& board) {
+    const Combination& combination = entry.combination;
+    const std::optional<GameRecord> record =
+        DecodeRecord(entry.record, combination.columns, combination.rows);
+    if (!record) return "zapis gry nieczytelny";
+    UseSettingsOf(combination);
+    SeedRandom(record->dealState);
+    board.DealNewBoard();
+    for (const uint32_t cell : record->moves) {
+        if (board.active == 0) return "zapis gry ma ruchy po końcu gry";
+        if (!board.PlayMove(static_cast<int32_t>(cell & 0xFFFF),
+                            static_cast<int32_t>(cell >> 16))) {
+            return "ruch z zapisu gry nie usuwa grupy";
+        }
+    }
+    if (board.active != 0) return "gra z zapisu się nie kończy";
+    if (board.total != entry.score) return "wynik inny niż w zapisie gry";
+    // The three draws the game makes as it writes the entry, right after the last move.
+    const int64_t r1 = NextRandom();
+    const int64_t r2 = NextRandom();
+    const int64_t r3 = NextRandom();
+    if (r1 * r2 + r3 != entry.tag) return "liczba po przecinku inna niż w zapisie gry";
+    return std::nullopt;
+}
+
+std::vector<std::string> VerifySubmission(Submission& submission) {
+    std::vector<std::string> rejections;
+    std::vector<SubmittedScore> kept;
+    CBoard board;
+    int64_t budget = kReplayCellMovesPerMessage;
+    for (SubmittedScore& entry : submission.scores) {
+        std::optional<std::string> failure = ImpossibleScore(entry.combination, entry.score);
+        if (!failure && !entry.record.empty() && ReplayCost(entry) > budget) {
+            rejections.push_back(submission.player + ": " + EntryName(entry) +
+                                 ": niezweryfikowany, wiadomość przekracza limit odtwarzania");
+        } else if (!failure && !entry.record.empty()) {
+            budget -= ReplayCost(entry);
+            failure = ReplayFailure(entry, board);
+            entry.verified = !failure;
+        }
+        if (failure) {
+            rejections.push_back(submission.player + ": " + EntryName(entry) + ": " + *failure);
+        } else {
+            kept.push_back(std::move(entry));
+        }
+    }
+    submission.scores = std::move(kept);
+    return rejections;
+}

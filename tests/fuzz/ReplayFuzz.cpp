@@ -1,0 +1,81 @@
+// Feeds arbitrary bytes to the replay of records: once as a record of a small board that the
+// first two bytes choose, once as a whole mailed profile. A record that reads must be the one
+// text that writes it, and a game that replays to its end must verify with its own score.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "collector/Submission.h"
+#include "collector/Verification.h"
+#include "game/Board.h"
+#include "game/GameRecord.h"
+#include "game/GameSettings.h"
+#include "game/Random.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// Small boards keep every input quick; both rules and every colour count are reachable.
+Combination SmallCombination(uint8_t shape, uint8_t rules) {
+    return {kCustomScheme,     3 + rules % 8, 4 + shape % 9,
+            5 + shape / 9 % 8, rules / 8 % 2, rules / 16 % 2};
+}
+
+void CheckRecord(const Combination& combination, std::string_view text) {
+    const std::optional<GameRecord> record =
+        DecodeRecord(text, combination.columns, combination.rows);
+    if (!record) return;
+    Require(EncodeRecord(*record, combination.columns, combination.rows) == text);
+
+    g_settings.columns = combination.columns;
+    g_settings.rows = combination.rows;
+    g_settings.colors = combination.colors;
+    g_settings.refill = combination.refill;
+    g_settings.shiftRight = combination.shiftRight;
+    CBoard board;
+    SeedRandom(record->dealState);
+    board.DealNewBoard();
+    for (const uint32_t cell : record->moves) {
+        if (board.active == 0) return;
+        if (!board.PlayMove(static_cast<int32_t>(cell & 0xFFFF),
+                            static_cast<int32_t>(cell >> 16))) {
+            return;
+        }
+    }
+    if (board.active != 0) return;
+    const int64_t r1 = NextRandom(), r2 = NextRandom(), r3 = NextRandom();
+    const SubmittedScore entry{combination, 1, board.total, r1 * r2 + r3, std::string(text)};
+    Require(!ImpossibleScore(combination, board.total));
+    CBoard replay;
+    Require(!ReplayFailure(entry, replay));
+    SubmittedScore raised = entry;
+    raised.score += 2;
+    Require(ReplayFailure(raised, replay).has_value());
+}
+
+void CheckProfile(std::string_view bytes) {
+    std::variant<Submission, Rejection> read = ReadSubmission(std::string(bytes));
+    if (std::holds_alternative<Rejection>(read)) return;
+    Submission& submission = std::get<Submission>(read);
+    const std::size_t entries = submission.scores.size();
+    const std::vector<std::string> lines = VerifySubmission(submission);
+    Require(submission.scores.size() + lines.size() >= entries);
+    for (const SubmittedScore& score : submission.scores) {
+        Require(!ImpossibleScore(score.combination, score.score));
+        Require(!score.verified || !score.record.empty());
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (size >= 2) CheckRecord(SmallCombination(data[0], data[1]), bytes.substr(2));
+    CheckProfile(bytes);
+    return 0;
+}
