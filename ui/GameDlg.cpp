@@ -12,6 +12,7 @@
 #include "storage/Profile.h"
 #include "storage/Settings.h"
 #include "ui/AboutDlg.h"
+#include "ui/BallSymbols.h"
 #include "ui/MessageBox.h"
 #include "ui/ScoresDlg.h"
 #include "ui/SettingsDlg.h"
@@ -32,6 +33,11 @@ int FloorDiv(int value, int divisor) {
 
 int BoardWidth() { return g_settings.columns * g_settings.cellSize; }
 int BoardHeight() { return g_settings.rows * g_settings.cellSize; }
+
+const QImage* BallSheet(int scale) {
+    return g_settings.symbols != 0 ? SymbolSheet(g_settings.sizeIndex, scale)
+                                   : SpriteSheet(g_settings.sizeIndex, scale);
+}
 
 }  // namespace
 
@@ -61,8 +67,13 @@ bool CGameDlg::PointToCell(QPoint point, int& column, int& row) const {
     return column >= 0 && column < g_settings.columns && row >= 0 && row < g_settings.rows;
 }
 
+// A shown cursor stays where it was (on the board, which may have become smaller), and leads the
+// outline and the points on the new deal too.
 void CGameDlg::StartNewGame() {
     board.NewGame();
+    marks.Forget();
+    marks.KeepCursorOnBoard();
+    if (marks.CursorShown()) HoverAtCursor();
     update();
 }
 
@@ -125,6 +136,24 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
         case Qt::Key_F12:
             ShowAboutDialog();
             break;
+        case Qt::Key_Left:
+            MoveCursor(-1, 0);
+            break;
+        case Qt::Key_Right:
+            MoveCursor(1, 0);
+            break;
+        case Qt::Key_Up:
+            MoveCursor(0, -1);
+            break;
+        case Qt::Key_Down:
+            MoveCursor(0, 1);
+            break;
+        case Qt::Key_Space:
+            PlayAtCursor();
+            break;
+        case Qt::Key_K:
+            ToggleSymbols();
+            break;
         default:
             break;
     }
@@ -133,22 +162,25 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
 
 void CGameDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    OnPaint(painter, event->rect());
+    OnPaint(painter, event->region());
 }
 
 // Without its sprite sheet the pass paints nothing at all, band included; the next one tries
 // again. On a screen of device-pixel ratio 2 the sheet drawn at twice the size keeps balls sharp.
-void CGameDlg::OnPaint(QPainter& painter, QRect dirty) {
+// The outline and the cursor go over the finished balls, each part of the dirty region on its own:
+// after a change of group that is the cells of two groups, not the rectangle around them.
+void CGameDlg::OnPaint(QPainter& painter, const QRegion& dirty) {
     // The engine's device is the one painted on, also when the painting is redirected.
     const QPaintDevice* device = painter.paintEngine()->paintDevice();
     int scale = device->devicePixelRatio() >= 2 ? 2 : 1;
-    const QImage* sheet = SpriteSheet(g_settings.sizeIndex, scale);
+    const QImage* sheet = BallSheet(scale);
     if (sheet == nullptr && scale == 2) {
         scale = 1;
-        sheet = SpriteSheet(g_settings.sizeIndex, scale);
+        sheet = BallSheet(scale);
     }
     if (sheet == nullptr) return;
-    PaintBoard(painter, *sheet, scale, dirty);
+    for (const QRect& part : dirty) PaintBoard(painter, *sheet, scale, part);
+    marks.Paint(painter, dirty.boundingRect());
     PaintStatus(painter);
 }
 
@@ -200,22 +232,36 @@ void CGameDlg::mousePressEvent(QMouseEvent* event) {
     CDialog::mousePressEvent(event);
 }
 
-// Every movement repaints the band, whether or not the points changed. The board stays as it is
-// on the screen, so the band is all that needs painting.
+// Every movement repaints the band, whether or not the points changed. Of the board only what the
+// outline leaves or reaches needs painting: nothing while the pointer stays in one group. While
+// the cursor shows, only a real movement over the board hands the lead back to the pointer.
 void CGameDlg::OnMouseMove(QPoint point) {
     int column = 0;
     int row = 0;
-    PointToCell(point, column, row);
+    const bool onBoard = PointToCell(point, column, row);
+    const bool moved = point != lastPointer;
+    lastPointer = point;
+    QRegion changed;
+    if (marks.CursorShown()) {
+        if (!onBoard || !moved) return;
+        changed = marks.HideCursor();
+    }
     board.UpdateHover(column, row);
-    update(0, BoardHeight(), BoardWidth(), kBandHeight);
+    RepaintWithBand(changed + marks.OutlineGroupAt(board, column, row));
 }
 
-// A press that plays no move changes nothing and repaints nothing. The move that ends the game is
-// announced over the repainted board and recorded once the player has closed the message.
 void CGameDlg::OnLButtonDown(QPoint point) {
     int column = 0;
     int row = 0;
-    if (!PointToCell(point, column, row) || !board.PlayMove(column, row)) return;
+    if (PointToCell(point, column, row)) PlayMoveAt(column, row);
+}
+
+// A press that plays no move changes nothing and repaints nothing. The move that ends the game is
+// announced over the repainted board and recorded once the player has closed the message. The
+// outlined group is gone with the move; the band keeps its points until the pointer moves.
+void CGameDlg::PlayMoveAt(int column, int row) {
+    if (!board.PlayMove(column, row)) return;
+    marks.Forget();
     update();
     if (board.active != 0) return;
     AfxMessageBox(QStringLiteral("Koniec gry.\nWynik: ") +
@@ -223,4 +269,33 @@ void CGameDlg::OnLButtonDown(QPoint point) {
     if (const std::error_code error = board.scores.Add(board.total)) {
         ReportWriteFailure(profile::FilePath(), error);
     }
+}
+
+void CGameDlg::MoveCursor(int columns, int rows) {
+    const QRegion changed = marks.MoveCursor(columns, rows);
+    RepaintWithBand(changed + HoverAtCursor());
+}
+
+// Once played, the cursor's cell holds what fell into it: its group leads the outline and points.
+void CGameDlg::PlayAtCursor() {
+    if (!marks.CursorShown()) return;
+    const QPoint cell = marks.CursorCell();
+    PlayMoveAt(cell.x(), cell.y());
+    RepaintWithBand(HoverAtCursor());
+}
+
+// Takes effect at once; kept in the profile with the other settings when the window closes.
+void CGameDlg::ToggleSymbols() {
+    g_settings.symbols = g_settings.symbols != 0 ? 0 : 1;
+    update(0, 0, BoardWidth(), BoardHeight());
+}
+
+QRegion CGameDlg::HoverAtCursor() {
+    const QPoint cell = marks.CursorCell();
+    board.UpdateHover(cell.x(), cell.y());
+    return marks.OutlineGroupAt(board, cell.x(), cell.y());
+}
+
+void CGameDlg::RepaintWithBand(const QRegion& cells) {
+    update(cells + QRect(0, BoardHeight(), BoardWidth(), kBandHeight));
 }
