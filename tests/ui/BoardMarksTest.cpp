@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
-#include <algorithm>
 #include <functional>
 #include <vector>
 
