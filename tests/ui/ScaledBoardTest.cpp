@@ -199,8 +199,9 @@ TEST_F(ScaledBoardTest, HoverAndClicksReachTheCellDrawnUnderThePointer) {
     EXPECT_TRUE(boxes.seen.empty());
 }
 
-// A pointer movement repaints the scaled band alone, and a repaint of any part of the window
-// paints all it reaches: the window always looks as after a full repaint.
+// A pointer movement repaints the scaled band, and the scaled cells of the group it outlines or
+// leaves; a repaint of any part of the window paints all it reaches: the window always looks as
+// after a full repaint.
 TEST_F(ScaledBoardTest, PartialRepaintsLeaveThePictureOfAFullRepaint) {
     WriteProfile(kTooLargeProfile);
     RunGame([&](CGameDlg& dialog) {
@@ -211,15 +212,22 @@ TEST_F(ScaledBoardTest, PartialRepaintsLeaveThePictureOfAFullRepaint) {
         PaintCounter paints(dialog);
         const int boardHeight = g_settings.rows * extent;
         const QRegion band(0, boardHeight, dialog.width(), dialog.height() - boardHeight);
-        for (QPoint point : {QPoint(12 * extent, 7 * extent), QPoint(1, 1),
-                             QPoint(dialog.width() / 2, boardHeight + 2),
-                             QPoint(12 * extent + 3, 9 * extent - 1)}) {
-            SCOPED_TRACE(testing::Message() << point.x() << "," << point.y());
+        const QRegion pair(12 * extent, 7 * extent, extent, 2 * extent);
+        struct Step {
+            QPoint point;
+            QRegion painted;
+        };
+        for (const Step& step :
+             {Step{QPoint(12 * extent, 7 * extent), band + pair},
+              Step{QPoint(12 * extent + 3, 9 * extent - 1), band}, Step{QPoint(1, 1), band + pair},
+              Step{QPoint(dialog.width() / 2, boardHeight + 2), band},
+              Step{QPoint(12 * extent + 3, 9 * extent - 1), band + pair}}) {
+            SCOPED_TRACE(testing::Message() << step.point.x() << "," << step.point.y());
             paints.Reset();
-            QTest::mouseMove(dialog.windowHandle(), point);
+            QTest::mouseMove(dialog.windowHandle(), step.point);
             ProcessEvents();
             EXPECT_GT(paints.count, 0);
-            EXPECT_EQ(paints.painted, band);
+            EXPECT_EQ(paints.painted, step.painted);
             EXPECT_EQ(Shown(dialog), FullRender(dialog));
         }
 
