@@ -40,9 +40,9 @@ void LayRingAndPair(CBoard& board) {
     board.SetCell(0, 0, 0);
 }
 
-QRegion CellsRegion(const CellList& cells) {
+QRegion CellsRegion(const CellList& cells, int extent = g_settings.cellSize) {
     QRegion region;
-    for (QPoint cell : cells) region += CellRect(cell.x(), cell.y());
+    for (QPoint cell : cells) region += CellRect(cell.x(), cell.y(), extent);
     return region;
 }
 
@@ -61,14 +61,14 @@ void MovePointer(CGameDlg& dialog, QPoint point) {
     ProcessEvents();
 }
 
-// Compares the board part of two pictures of the window in device pixels: every pixel inside the
-// group and no further than the outline's width from a pixel outside it (another cell, or off the
-// board) has the outline's colour; every other pixel is as in `plain`. Pixels in `skip` are left
-// out.
+// Compares the board part of two pictures of the window in device pixels, its cells as wide as
+// the board spans the window, scaled down or not: every pixel inside the group and no further
+// than the outline's width from a pixel outside it (another cell, or off the board) has the
+// outline's colour; every other pixel is as in `plain`. Pixels in `skip` are left out.
 void ExpectOutlineOf(const CellList& group, const QImage& plain, const QImage& shown, int ratio,
                      const QRect& skip = QRect()) {
-    const int cell = g_settings.cellSize * ratio;
-    const int width = OutlineWidth(g_settings.cellSize) * ratio;
+    const int cell = shown.width() / g_settings.columns;
+    const int width = OutlineWidth(cell / ratio) * ratio;
     const int boardWidth = g_settings.columns * cell;
     const int boardHeight = g_settings.rows * cell;
     std::vector<bool> groupCells(g_settings.columns * g_settings.rows, false);
@@ -237,6 +237,128 @@ TEST_F(MarksPictureTest, KShowsAMarkOnEveryBallAndAgainGivesBackThePlainBoard) {
 
         Press(dialog, Qt::Key_K);
         EXPECT_EQ(g_settings.symbols, 0);
+        EXPECT_EQ(Shown(dialog), plain);
+    });
+}
+
+// 30 × 20 cells of 50 pixels: too large for the test screens, so shown scaled down.
+const QByteArray kScaledProfile = CustomProfile(30, 20, 4);
+
+// On a board scaled down to fit the screen the outline and the cursor lie on the cells as drawn,
+// each pointer movement and key repaints exactly the cells whose picture changed, and Space plays
+// the cell under the cursor.
+TEST_F(MarksPictureTest, OnAScaledBoardTheMarksLieOnTheCellsAsDrawn) {
+    WriteProfile(kScaledProfile);
+    RunGame([&](CGameDlg& dialog) {
+        const int extent = CellExtent(dialog);
+        ASSERT_GT(extent, 0);
+        ASSERT_LT(extent, g_settings.cellSize);
+        LayRingAndPair(dialog.board);
+        const int boardHeight = g_settings.rows * extent;
+        const QPoint overBand(dialog.width() / 2, boardHeight + 2);
+        MovePointer(dialog, overBand);
+        dialog.repaint();
+        const int ratio = qRound(dialog.devicePixelRatio());
+        const QImage plain = FullRender(dialog);
+        PaintCounter paints(dialog);
+        const QRegion band(0, boardHeight, dialog.width(), dialog.height() - boardHeight);
+        const QRegion ring = CellsRegion(kRingGroup, extent);
+        const QRegion pair = CellsRegion(kPair, extent);
+        struct Step {
+            const char* what;
+            QPoint point;
+            CellList outlined;
+            int points;
+            QRegion painted;
+        };
+        const std::vector<Step> steps = {
+            {"onto the ring's first pixel", CellRect(6, 3, extent).topLeft(), kRingGroup, 156,
+             band + ring},
+            {"to the ring's last pixel", CellRect(9, 7, extent).bottomRight(), kRingGroup, 156,
+             band},
+            {"just right of the ring's arm",
+             CellRect(6, 3, extent).topRight() + QPoint(1, 0),
+             {},
+             0,
+             band + ring},
+            {"onto the pair", Centre(1, 3, extent), kPair, 2, band + pair},
+            {"just below the pair",
+             CellRect(1, 3, extent).bottomLeft() + QPoint(0, 1),
+             {},
+             0,
+             band + pair},
+            {"back onto the pair's last pixel", CellRect(1, 3, extent).bottomRight(), kPair, 2,
+             band + pair},
+            {"over the band", overBand, {}, 0, band + pair},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << step.what << " at ratio " << ratio);
+            paints.Reset();
+            MovePointer(dialog, step.point);
+            EXPECT_EQ(dialog.board.hoverPoints, step.points);
+            EXPECT_EQ(paints.painted, step.painted);
+            const QImage shown = Shown(dialog);
+            EXPECT_EQ(shown, FullRender(dialog));
+            ExpectOutlineOf(step.outlined, plain, shown, ratio);
+        }
+
+        // The cursor from the top-left cell to (6, 2), a lone ball, then down onto the ring's arm.
+        Press(dialog, Qt::Key_Right, 6);
+        Press(dialog, Qt::Key_Down, 1);
+        ASSERT_EQ(dialog.CursorCell(), QPoint(6, 2));
+        paints.Reset();
+        Press(dialog, Qt::Key_Down);
+        ASSERT_EQ(dialog.CursorCell(), QPoint(6, 3));
+        EXPECT_EQ(dialog.board.hoverPoints, 156);
+        EXPECT_EQ(paints.painted, band + CellRect(6, 2, extent) + ring);
+        QImage shown = Shown(dialog);
+        EXPECT_EQ(shown, FullRender(dialog));
+        const QRect cursorCell = InDevicePixels(dialog, CellRect(6, 3, extent));
+        const QRect yellow = CursorColourBounds(shown);
+        ASSERT_FALSE(yellow.isEmpty());
+        EXPECT_TRUE(cursorCell.contains(yellow));
+        ExpectOutlineOf(kRingGroup, plain, shown, ratio, cursorCell);
+
+        Press(dialog, Qt::Key_Space);
+        EXPECT_EQ(dialog.board.total, 156);
+        EXPECT_EQ(dialog.board.GetCell(1, 3), 3);
+        EXPECT_EQ(Shown(dialog), FullRender(dialog));
+    });
+}
+
+// K on a scaled board: each ball shows its marked sprite resized to the cell as the plain one is,
+// and K again gives back the plain board.
+TEST_F(MarksPictureTest, KOnAScaledBoardMarksTheBallsAsDrawn) {
+    WriteProfile(kScaledProfile);
+    RunGame([&](CGameDlg& dialog) {
+        const int extent = CellExtent(dialog);
+        ASSERT_GT(extent, 0);
+        ASSERT_LT(extent, g_settings.cellSize);
+        LayRingAndPair(dialog.board);
+        dialog.repaint();
+        const int ratio = qRound(dialog.devicePixelRatio());
+        const QImage plain = Shown(dialog);
+        const QImage* marked = SymbolSheet(g_settings.sizeIndex, ratio);
+        ASSERT_NE(marked, nullptr);
+        const int own = g_settings.cellSize * ratio;
+        const int pixels = extent * ratio;
+
+        Press(dialog, Qt::Key_K);
+        const QImage shown = Shown(dialog);
+        EXPECT_EQ(shown, FullRender(dialog));
+        for (QPoint cell : {QPoint(1, 0), QPoint(2, 0), QPoint(6, 3), QPoint(29, 19)}) {
+            const int colour = dialog.board.GetCell(cell.x(), cell.y());
+            SCOPED_TRACE(testing::Message() << "colour " << colour << " at ratio " << ratio);
+            QImage sprite =
+                marked->copy((colour - 1) * own, 0, own, own)
+                    .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            sprite.setDevicePixelRatio(1);
+            const QRect ball = InDevicePixels(dialog, CellRect(cell.x(), cell.y(), extent));
+            EXPECT_EQ(shown.copy(ball), sprite);
+            EXPECT_NE(shown.copy(ball), plain.copy(ball));
+        }
+
+        Press(dialog, Qt::Key_K);
         EXPECT_EQ(Shown(dialog), plain);
     });
 }

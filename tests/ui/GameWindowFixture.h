@@ -23,6 +23,18 @@ inline const QByteArray kSmallCustomProfile =
     "[Ogolne]\r\nSchemat=-1\r\nUstawienia_C=3\r\nUstawienia_X=10\r\nUstawienia_Y=8\r\n"
     "Ustawienia_A=0\r\nUstawienia_S=0\r\nUstawienia_R=4\r\n";
 
+// Custom settings: `columns` × `rows` cells of ball size `sizeIndex`, three colours, no rules.
+inline QByteArray CustomProfile(int columns, int rows, int sizeIndex) {
+    return QStringLiteral(
+               "[Ogolne]\r\nSchemat=-1\r\nUstawienia_C=3\r\nUstawienia_X=%1\r\n"
+               "Ustawienia_Y=%2\r\nUstawienia_A=0\r\nUstawienia_S=0\r\n"
+               "Ustawienia_R=%3\r\n")
+        .arg(columns)
+        .arg(rows)
+        .arg(sizeIndex)
+        .toLatin1();
+}
+
 // Colours 1 and 2 alternate, so no two neighbours match, except the two vertical pairs of colour 3
 // at (9, 6–7) and (4, 3–4); the top-left cell is empty. Removing one pair leaves the other as the
 // only move: removing both ends the game with 4 points.
@@ -38,14 +50,20 @@ inline void LayTwoPairs(CBoard& board) {
     board.SetCell(0, 0, 0);
 }
 
-inline QPoint Centre(int column, int row) {
-    const int cell = g_settings.cellSize;
-    return {column * cell + cell / 2, row * cell + cell / 2};
+// Where a cell lies in the window: `cell` window pixels a side, the ball size unless the board is
+// shown scaled down.
+inline QRect CellRect(int column, int row, int cell = g_settings.cellSize) {
+    return {column * cell, row * cell, cell, cell};
 }
 
-inline QRect CellRect(int column, int row) {
-    const int cell = g_settings.cellSize;
-    return {column * cell, row * cell, cell, cell};
+inline QPoint Centre(int column, int row, int cell = g_settings.cellSize) {
+    return CellRect(column, row, cell).topLeft() + QPoint(cell / 2, cell / 2);
+}
+
+// The window's cells are square and whole pixels wide, and the board spans its width: its side
+// in window pixels. 0 when the width is no whole number of cells.
+inline int CellExtent(const QWidget& window) {
+    return window.width() % g_settings.columns == 0 ? window.width() / g_settings.columns : 0;
 }
 
 // What the window shows: the picture that its repaints have left in its backing store, in the
