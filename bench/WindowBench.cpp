@@ -4,8 +4,8 @@
 // as the event loop does it) against one copy of a band-sized picture, and over the largest board
 // against the same movement over a small board of the same cell size. The largest board with the
 // largest balls does not fit the screen and is measured scaled down. A movement from one group
-// to another repaints the cells of both, for their outline: measured on a dealt board and on one
-// of two halves, the worst case, against a full repaint.
+// to another repaints the cells of both, for their outline: measured on a dealt board, scaled and
+// not, and on one of two halves, the worst case, against a full repaint.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -114,15 +114,14 @@ void PointerMove(benchmark::State& state) {
     }
 }
 
-// The cells of the group through `cell`, in board pixels.
-QRegion GroupRegion(CBoard& board, QPoint cell) {
+// The cells of the group through `cell`, in window pixels of cells `extent` wide.
+QRegion GroupRegion(CBoard& board, QPoint cell, int extent) {
     GroupList group;
     board.FindGroup(cell.x(), cell.y(), group);
     QRegion region;
     for (const uint32_t reference : group) {
-        region += QRect(int(reference & 0xFFFF) * g_settings.cellSize,
-                        int(reference >> 16) * g_settings.cellSize, g_settings.cellSize,
-                        g_settings.cellSize);
+        region +=
+            QRect(int(reference & 0xFFFF) * extent, int(reference >> 16) * extent, extent, extent);
     }
     return region;
 }
@@ -131,12 +130,14 @@ QRegion GroupRegion(CBoard& board, QPoint cell) {
 // takes the outline off one group and puts it on the other.
 void GroupChange(benchmark::State& state, ShownWindow& shown, QPoint first, QPoint second) {
     CBoard& board = shown.window.board;
-    const int cell = g_settings.cellSize;
+    // The board spans the window's width in square cells, scaled or not.
+    const int cell = shown.window.width() / g_settings.columns;
     const QPoint points[] = {first * cell + QPoint(cell / 2, cell / 2),
                              second * cell + QPoint(cell / 2, cell / 2)};
     const int boardHeight = g_settings.rows * cell;
-    const QRegion expected = GroupRegion(board, first) + GroupRegion(board, second) +
-                             QRect(0, boardHeight, shown.window.width(), kBandHeight);
+    const QRegion expected =
+        GroupRegion(board, first, cell) + GroupRegion(board, second, cell) +
+        QRect(0, boardHeight, shown.window.width(), shown.window.height() - boardHeight);
     QWindow* handle = shown.window.windowHandle();
     int next = 0;
     // Both points, since the pointer may still stand on one of them from an earlier run; then
@@ -189,8 +190,7 @@ void BM_PointerMove_10x10_OneColour(benchmark::State& state) {
 BENCHMARK(BM_PointerMove_10x10_OneColour)->Unit(benchmark::kMicrosecond);
 
 // Five colours as dealt: the first two neighbouring cells along a row that lie in two groups.
-void BM_GroupChange_100x100_Dealt(benchmark::State& state) {
-    UseCustomBoard(100, 100, 5);
+void GroupChangeDealt(benchmark::State& state) {
     ShownWindow shown;
     CBoard& board = shown.window.board;
     for (int row = 0; row < g_settings.rows; ++row) {
@@ -204,7 +204,18 @@ void BM_GroupChange_100x100_Dealt(benchmark::State& state) {
     }
     state.SkipWithError("no two neighbouring groups");
 }
+
+void BM_GroupChange_100x100_Dealt(benchmark::State& state) {
+    UseCustomBoard(100, 100, 5);
+    GroupChangeDealt(state);
+}
 BENCHMARK(BM_GroupChange_100x100_Dealt)->Unit(benchmark::kMicrosecond);
+
+void BM_GroupChange_100x100_Scaled_Dealt(benchmark::State& state) {
+    UseCustomBoard(100, 100, 5, 4);
+    GroupChangeDealt(state);
+}
+BENCHMARK(BM_GroupChange_100x100_Scaled_Dealt)->Unit(benchmark::kMicrosecond);
 
 // Two colours, the left half of the board one group and the right half the other: every movement
 // repaints the whole board.
@@ -260,6 +271,7 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, "BM_PointerMove_100x100_Scaled_OneColour",
                    "BM_PointerMove_100x100_OneColour");
         PrintRatio(reporter, "BM_GroupChange_100x100_Dealt", "BM_PointerMove_100x100_OneColour");
+        PrintRatio(reporter, "BM_GroupChange_100x100_Scaled_Dealt", "BM_GroupChange_100x100_Dealt");
         PrintRatio(reporter, "BM_GroupChange_100x100_Halves", "BM_FullRepaint_100x100");
     }
     benchmark::Shutdown();
