@@ -3,7 +3,9 @@
 // repaint can cost; a pointer movement (hover and the repaint it causes, delivered and painted
 // as the event loop does it) against one copy of a band-sized picture, and over the largest board
 // against the same movement over a small board of the same cell size. The largest board with the
-// largest balls does not fit the screen and is measured scaled down.
+// largest balls does not fit the screen and is measured scaled down. A movement from one group
+// to another repaints the cells of both, for their outline: measured on a dealt board, scaled and
+// not, and on one of two halves, the worst case, against a full repaint.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -92,7 +94,11 @@ void PointerMove(benchmark::State& state) {
     QWindow* handle = shown.window.windowHandle();
     const QPoint points[] = {QPoint(5, 5), QPoint(15, 5)};
     int next = 0;
-    QTest::mouseMove(handle, points[next]);
+    // Both points, since the pointer may still stand on one of them from an earlier run; then
+    // the outline that this puts on the board is painted before the count starts.
+    QTest::mouseMove(handle, points[1]);
+    QTest::mouseMove(handle, points[0]);
+    shown.window.repaint();
     PaintCounter paints(shown.window);
     for (auto _ : state) {
         next ^= 1;
@@ -106,6 +112,45 @@ void PointerMove(benchmark::State& state) {
     if (shown.window.board.hoverPoints != balls * (balls - 1)) {
         state.SkipWithError("no hover over the board");
     }
+}
+
+// The cells of the group through `cell`, in window pixels of cells `extent` wide.
+QRegion GroupRegion(CBoard& board, QPoint cell, int extent) {
+    GroupList group;
+    board.FindGroup(cell.x(), cell.y(), group);
+    QRegion region;
+    for (const uint32_t reference : group) {
+        region +=
+            QRect(int(reference & 0xFFFF) * extent, int(reference >> 16) * extent, extent, extent);
+    }
+    return region;
+}
+
+// Back and forth between cells `first` and `second` of two different groups: every movement
+// takes the outline off one group and puts it on the other.
+void GroupChange(benchmark::State& state, ShownWindow& shown, QPoint first, QPoint second) {
+    CBoard& board = shown.window.board;
+    // The board spans the window's width in square cells, scaled or not.
+    const int cell = shown.window.width() / g_settings.columns;
+    const QPoint points[] = {first * cell + QPoint(cell / 2, cell / 2),
+                             second * cell + QPoint(cell / 2, cell / 2)};
+    const int boardHeight = g_settings.rows * cell;
+    const QRegion expected =
+        GroupRegion(board, first, cell) + GroupRegion(board, second, cell) +
+        QRect(0, boardHeight, shown.window.width(), shown.window.height() - boardHeight);
+    QWindow* handle = shown.window.windowHandle();
+    int next = 0;
+    // Both points, since the pointer may still stand on one of them from an earlier run; then
+    // the outline that this puts on the board is painted before the count starts.
+    QTest::mouseMove(handle, points[1]);
+    QTest::mouseMove(handle, points[0]);
+    shown.window.repaint();
+    PaintCounter paints(shown.window);
+    for (auto _ : state) {
+        next ^= 1;
+        QTest::mouseMove(handle, points[next]);
+    }
+    CheckPainted(state, paints, expected);
 }
 
 void BM_FullRepaint_100x100(benchmark::State& state) {
@@ -143,6 +188,48 @@ void BM_PointerMove_10x10_OneColour(benchmark::State& state) {
     PointerMove(state);
 }
 BENCHMARK(BM_PointerMove_10x10_OneColour)->Unit(benchmark::kMicrosecond);
+
+// Five colours as dealt: the first two neighbouring cells along a row that lie in two groups.
+void GroupChangeDealt(benchmark::State& state) {
+    ShownWindow shown;
+    CBoard& board = shown.window.board;
+    for (int row = 0; row < g_settings.rows; ++row) {
+        for (int column = 0; column + 1 < g_settings.columns; ++column) {
+            if (board.GetCell(column, row) != board.GetCell(column + 1, row) &&
+                board.HasSameNeighbour(column, row) && board.HasSameNeighbour(column + 1, row)) {
+                GroupChange(state, shown, QPoint(column, row), QPoint(column + 1, row));
+                return;
+            }
+        }
+    }
+    state.SkipWithError("no two neighbouring groups");
+}
+
+void BM_GroupChange_100x100_Dealt(benchmark::State& state) {
+    UseCustomBoard(100, 100, 5);
+    GroupChangeDealt(state);
+}
+BENCHMARK(BM_GroupChange_100x100_Dealt)->Unit(benchmark::kMicrosecond);
+
+void BM_GroupChange_100x100_Scaled_Dealt(benchmark::State& state) {
+    UseCustomBoard(100, 100, 5, 4);
+    GroupChangeDealt(state);
+}
+BENCHMARK(BM_GroupChange_100x100_Scaled_Dealt)->Unit(benchmark::kMicrosecond);
+
+// Two colours, the left half of the board one group and the right half the other: every movement
+// repaints the whole board.
+void BM_GroupChange_100x100_Halves(benchmark::State& state) {
+    UseCustomBoard(100, 100, 2);
+    ShownWindow shown;
+    for (int row = 0; row < g_settings.rows; ++row) {
+        for (int column = 0; column < g_settings.columns; ++column) {
+            shown.window.board.SetCell(column, row, column < 50 ? 1 : 2);
+        }
+    }
+    GroupChange(state, shown, QPoint(49, 50), QPoint(50, 50));
+}
+BENCHMARK(BM_GroupChange_100x100_Halves)->Unit(benchmark::kMicrosecond);
 
 void BM_ClientCopy_100x100(benchmark::State& state) {
     Copy(state, QSize(1000, 1000 + kBandHeight));
@@ -183,6 +270,9 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, "BM_PointerMove_100x100_OneColour", "BM_BandCopy_100x100");
         PrintRatio(reporter, "BM_PointerMove_100x100_Scaled_OneColour",
                    "BM_PointerMove_100x100_OneColour");
+        PrintRatio(reporter, "BM_GroupChange_100x100_Dealt", "BM_PointerMove_100x100_OneColour");
+        PrintRatio(reporter, "BM_GroupChange_100x100_Scaled_Dealt", "BM_GroupChange_100x100_Dealt");
+        PrintRatio(reporter, "BM_GroupChange_100x100_Halves", "BM_FullRepaint_100x100");
     }
     benchmark::Shutdown();
     return 0;

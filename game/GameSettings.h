@@ -34,6 +34,7 @@ struct GameSettings {
     int32_t colors = 4;
     int32_t refill = 0;      // 0 or 1
     int32_t shiftRight = 0;  // 0 or 1
+    int32_t symbols = 0;     // 0 or 1: a mark on every ball besides its colour (key K)
 
     // Copies row `index` (0..9) of g_schemes; an index outside the table changes nothing.
     void ApplyScheme(int32_t index);

@@ -25,6 +25,8 @@ void LoadCustomSettings(const profile::Snapshot& file) {
 
 void LoadSettings() {
     const profile::Snapshot file;
+    // Apart from the board: the same under every scheme.
+    g_settings.symbols = file.ReadInt(kSection, "Symbole", 0) != 0 ? 1 : 0;
     const int32_t scheme = file.ReadInt(kSection, "Schemat", kDefaultScheme);
     if (scheme == kCustomScheme) {
         g_settings.scheme = kCustomScheme;
@@ -46,7 +48,8 @@ std::error_code SaveSettings() {
                                   {"Ustawienia_Y", IntToString(g_settings.rows)},
                                   {"Ustawienia_A", g_settings.refill != 0 ? "1" : "0"},
                                   {"Ustawienia_S", g_settings.shiftRight != 0 ? "1" : "0"},
-                                  {"Ustawienia_R", IntToString(g_settings.sizeIndex)}});
+                                  {"Ustawienia_R", IntToString(g_settings.sizeIndex)},
+                                  {"Symbole", g_settings.symbols != 0 ? "1" : "0"}});
 }
 
 std::string IntToString(int32_t value) { return std::to_string(value); }

@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-// g_settings from and to section "Ogolne" of the profile file. Saving writes all seven keys at
+// g_settings from and to section "Ogolne" of the profile file. Saving writes all eight keys at
 // once and returns why the file could not take them.
 void LoadSettings();
 std::error_code SaveSettings();

@@ -15,6 +15,7 @@
 #include "storage/Profile.h"
 #include "storage/Settings.h"
 #include "ui/AboutDlg.h"
+#include "ui/BallSymbols.h"
 #include "ui/MessageBox.h"
 #include "ui/ScoresDlg.h"
 #include "ui/SettingsDlg.h"
@@ -36,6 +37,15 @@ QPoint PixelUnder(QPointF position) {
 
 int BoardWidth() { return g_settings.columns * g_settings.cellSize; }
 int BoardHeight() { return g_settings.rows * g_settings.cellSize; }
+
+// The balls' sheet at `scale`, marked or plain as the player chose, its sprites resized to
+// `cellPixels` for a board shown scaled down.
+const QImage* BallSheet(int scale, int cellPixels) {
+    const int sizeIndex = g_settings.sizeIndex;
+    const QImage* sheet =
+        g_settings.symbols != 0 ? SymbolSheet(sizeIndex, scale) : SpriteSheet(sizeIndex, scale);
+    return SpritesResized(sheet, CellSizeOf(sizeIndex) * scale, cellPixels);
+}
 
 }  // namespace
 
@@ -97,8 +107,13 @@ bool CGameDlg::PointToCell(QPoint point, int& column, int& row) const {
     return column >= 0 && column < g_settings.columns && row >= 0 && row < g_settings.rows;
 }
 
+// A shown cursor stays where it was (on the board, which may have become smaller), and leads the
+// outline and the points on the new deal too.
 void CGameDlg::StartNewGame() {
     board.NewGame();
+    marks.Forget();
+    marks.KeepCursorOnBoard();
+    if (marks.CursorShown()) HoverAtCursor();
     update();
 }
 
@@ -161,6 +176,24 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
         case Qt::Key_F12:
             ShowAboutDialog();
             break;
+        case Qt::Key_Left:
+            MoveCursor(-1, 0);
+            break;
+        case Qt::Key_Right:
+            MoveCursor(1, 0);
+            break;
+        case Qt::Key_Up:
+            MoveCursor(0, -1);
+            break;
+        case Qt::Key_Down:
+            MoveCursor(0, 1);
+            break;
+        case Qt::Key_Space:
+            PlayAtCursor();
+            break;
+        case Qt::Key_K:
+            ToggleSymbols();
+            break;
         default:
             break;
     }
@@ -169,32 +202,34 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
 
 void CGameDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    OnPaint(painter, event->rect());
+    OnPaint(painter, event->region());
 }
 
 // Without its sprite sheet the pass paints nothing at all, band included; the next one tries
 // again. On a screen of device-pixel ratio 2 the sheet drawn at twice the size keeps balls sharp.
 // A board scaled down takes its sprites resized to the cells' size on the device, and its band
-// is painted through the same scale.
-void CGameDlg::OnPaint(QPainter& painter, QRect dirty) {
+// is painted through the same scale. The outline and the cursor go over the finished balls, each
+// part of the dirty region on its own: after a change of group that is the cells of two groups,
+// not the rectangle around them.
+void CGameDlg::OnPaint(QPainter& painter, const QRegion& dirty) {
     // The engine's device is the one painted on, also when the painting is redirected.
     const QPaintDevice* device = painter.paintEngine()->paintDevice();
     int scale = device->devicePixelRatio() >= 2 ? 2 : 1;
-    const QImage* sheet =
-        SpriteSheetResized(g_settings.sizeIndex, scale, view.CellExtent() * scale);
+    const QImage* sheet = BallSheet(scale, view.CellExtent() * scale);
     if (sheet == nullptr && scale == 2) {
         scale = 1;
-        sheet = SpriteSheetResized(g_settings.sizeIndex, scale, view.CellExtent() * scale);
+        sheet = BallSheet(scale, view.CellExtent() * scale);
     }
     if (sheet == nullptr) return;
-    PaintBoard(painter, *sheet, view.CellExtent() * scale, dirty);
+    for (const QRect& part : dirty) PaintBoard(painter, *sheet, view.CellExtent() * scale, part);
+    marks.Paint(painter, dirty.boundingRect());
     if (view.IsScaled()) painter.scale(view.Scale(), view.Scale());
     PaintStatus(painter);
 }
 
-// Only the cells that the repaint reaches: after a pointer movement that is none. Each board row
-// is put together in a strip small enough to stay in the processor's cache and reaches the window
-// in one copy, which costs a fraction of a copy per cell.
+// Only the cells that the repaint reaches: after a pointer movement within a group that is none.
+// Each board row is put together in a strip small enough to stay in the processor's cache and
+// reaches the window in one copy, which costs a fraction of a copy per cell.
 void CGameDlg::PaintBoard(QPainter& painter, const QImage& sheet, int cellPixels, QRect dirty) {
     const QRect cells = view.CellsIn(dirty);
     if (cells.isEmpty()) return;
@@ -236,22 +271,36 @@ void CGameDlg::mousePressEvent(QMouseEvent* event) {
     CDialog::mousePressEvent(event);
 }
 
-// Every movement repaints the band, whether or not the points changed. The board stays as it is
-// on the screen, so the band is all that needs painting.
+// Every movement repaints the band, whether or not the points changed. Of the board only what the
+// outline leaves or reaches needs painting: nothing while the pointer stays in one group. While
+// the cursor shows, only a real movement over the board hands the lead back to the pointer.
 void CGameDlg::OnMouseMove(QPoint point) {
     int column = 0;
     int row = 0;
-    PointToCell(point, column, row);
+    const bool onBoard = PointToCell(point, column, row);
+    const bool moved = point != lastPointer;
+    lastPointer = point;
+    QRegion changed;
+    if (marks.CursorShown()) {
+        if (!onBoard || !moved) return;
+        changed = marks.HideCursor();
+    }
     board.UpdateHover(column, row);
-    update(view.BandRect());
+    RepaintWithBand(changed + marks.OutlineGroupAt(board, column, row));
 }
 
-// A press that plays no move changes nothing and repaints nothing. The move that ends the game is
-// announced over the repainted board and recorded once the player has closed the message.
 void CGameDlg::OnLButtonDown(QPoint point) {
     int column = 0;
     int row = 0;
-    if (!PointToCell(point, column, row) || !board.PlayMove(column, row)) return;
+    if (PointToCell(point, column, row)) PlayMoveAt(column, row);
+}
+
+// A press that plays no move changes nothing and repaints nothing. The move that ends the game is
+// announced over the repainted board and recorded once the player has closed the message. The
+// outlined group is gone with the move; the band keeps its points until the pointer moves.
+void CGameDlg::PlayMoveAt(int column, int row) {
+    if (!board.PlayMove(column, row)) return;
+    marks.Forget();
     update();
     if (board.active != 0) return;
     AfxMessageBox(QStringLiteral("Koniec gry.\nWynik: ") +
@@ -260,3 +309,30 @@ void CGameDlg::OnLButtonDown(QPoint point) {
         ReportWriteFailure(profile::FilePath(), error);
     }
 }
+
+void CGameDlg::MoveCursor(int columns, int rows) {
+    const QRegion changed = marks.MoveCursor(columns, rows);
+    RepaintWithBand(changed + HoverAtCursor());
+}
+
+// Once played, the cursor's cell holds what fell into it: its group leads the outline and points.
+void CGameDlg::PlayAtCursor() {
+    if (!marks.CursorShown()) return;
+    const QPoint cell = marks.CursorCell();
+    PlayMoveAt(cell.x(), cell.y());
+    RepaintWithBand(HoverAtCursor());
+}
+
+// Takes effect at once; kept in the profile with the other settings when the window closes.
+void CGameDlg::ToggleSymbols() {
+    g_settings.symbols = g_settings.symbols != 0 ? 0 : 1;
+    update(view.BoardRect());
+}
+
+QRegion CGameDlg::HoverAtCursor() {
+    const QPoint cell = marks.CursorCell();
+    board.UpdateHover(cell.x(), cell.y());
+    return marks.OutlineGroupAt(board, cell.x(), cell.y());
+}
+
+void CGameDlg::RepaintWithBand(const QRegion& cells) { update(cells + view.BandRect()); }

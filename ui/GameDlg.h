@@ -1,5 +1,5 @@
 // The game window: owns the board, sizes itself to it, paints the balls and the status band, and
-// turns the mouse and the function keys into moves and commands. It is the program's main window
+// turns the mouse and the keys into moves and commands. It is the program's main window
 // and runs modally; when it closes, the program ends.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include "game/Board.h"
+#include "ui/BoardMarks.h"
 #include "ui/BoardView.h"
 #include "ui/Dialog.h"
 
@@ -40,6 +41,10 @@ class CGameDlg : public CDialog {
     void ShowSendScoresDialog();
     void ShowAboutDialog();
 
+    // The keyboard's cursor: shown or not, and its cell.
+    bool CursorShown() const { return marks.CursorShown(); }
+    QPoint CursorCell() const { return marks.CursorCell(); }
+
   protected:
     // Icon, settings from the profile, layout, the first deal.
     bool OnInitDialog() override;
@@ -47,11 +52,12 @@ class CGameDlg : public CDialog {
     void OnOK() override;
     // Escape, the close box and Alt+F4: asks "Zamknąć się?"; Yes saves the settings and closes.
     void OnCancel() override;
-    // The function keys without Alt, and Alt+F4; never swallows a key.
+    // Without Alt: the function keys, the arrows, Space and K; and Alt+F4. Never swallows a key.
     bool PreTranslateMessage(QKeyEvent* message) override;
 
-    // Paints what `dirty` reaches of the board, and the whole band.
-    void OnPaint(QPainter& painter, QRect dirty);
+    // Paints what `dirty` reaches of the board, the outline and the cursor over it, and the whole
+    // band.
+    void OnPaint(QPainter& painter, const QRegion& dirty);
     void PaintStatus(QPainter& painter);
     void OnMouseMove(QPoint point);
     void OnLButtonDown(QPoint point);
@@ -67,6 +73,18 @@ class CGameDlg : public CDialog {
     void KeepOnScreen();
     // Follows the window to `screen`, and that screen's changes of size, fitting anew each time.
     void FollowScreen(QScreen* screen);
+    // What a left-button press on the cell does; Space on the cursor's cell does the same.
+    void PlayMoveAt(int column, int row);
+    // Arrows: shows or moves the cursor; its group then leads the outline and the band's points.
+    void MoveCursor(int columns, int rows);
+    // Space: the move under the cursor, when it shows.
+    void PlayAtCursor();
+    // K: a mark on every ball, or none.
+    void ToggleSymbols();
+    // Hover points and outline of the group under the cursor; returns the cells to repaint.
+    QRegion HoverAtCursor();
+    // Asks for a repaint of `cells` (window pixels) and of the whole band.
+    void RepaintWithBand(const QRegion& cells);
 
     BoardView view;
     QMetaObject::Connection screenResized;
@@ -74,4 +92,8 @@ class CGameDlg : public CDialog {
     QIcon icon;
     QBrush emptyBrush;
     QImage rowStrip;  // one board row at a time on its way to the screen, kept between paints
+    CBoardMarks marks{view};
+    // Where the pointer last was: an event at the same place (as the system sends when a window
+    // opens or closes over it) is no movement, and leaves a shown cursor alone.
+    QPoint lastPointer{-1, -1};
 };

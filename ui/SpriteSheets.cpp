@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -74,20 +75,19 @@ const QImage* SpriteSheet(int sizeIndex, int scale) {
     return sheet ? &*sheet : nullptr;
 }
 
-const QImage* SpriteSheetResized(int sizeIndex, int scale, int cellPixels) {
-    const QImage* sheet = SpriteSheet(sizeIndex, scale);
-    const int ownPixels = CellSizeOf(sizeIndex) * scale;
+const QImage* SpritesResized(const QImage* sheet, int ownPixels, int cellPixels) {
     if (sheet == nullptr || cellPixels == ownPixels) return sheet;
     struct Resized {
-        const QImage* from = nullptr;
         int cellPixels = 0;
         QImage sheet;
     };
-    static Resized kept;
-    if (kept.from != sheet || kept.cellPixels != cellPixels) {
-        kept = {sheet, cellPixels, ResizeSprites(*sheet, ownPixels, cellPixels)};
+    // Sheets live as long as the program, so their addresses name them.
+    static std::map<const QImage*, Resized> kept;
+    Resized& resized = kept[sheet];
+    if (resized.cellPixels != cellPixels) {
+        resized = {cellPixels, ResizeSprites(*sheet, ownPixels, cellPixels)};
     }
-    return &kept.sheet;
+    return &resized.sheet;
 }
 
 void ComposeCells(const CBoard& board, int row, int first, int count, const QImage& sheet,

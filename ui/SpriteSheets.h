@@ -16,10 +16,10 @@ inline constexpr int kSpriteCount = kSpriteColumns * kSpriteRows;
 // the size of 10 × 2 cells; a failed load is tried again on the next call.
 const QImage* SpriteSheet(int sizeIndex, int scale);
 
-// That sheet with each sprite resized to `cellPixels`, for a board shown scaled down: the sheet
-// itself at its own cell size, otherwise a copy made once and kept until another size is asked
-// for. nullptr when the sheet is.
-const QImage* SpriteSheetResized(int sizeIndex, int scale, int cellPixels);
+// `sheet`, a sheet of sprites `ownPixels` wide, with each sprite resized to `cellPixels`, for a
+// board shown scaled down: the sheet itself at its own size, otherwise a copy made once and kept,
+// for each sheet, until another size is asked for. nullptr when `sheet` is.
+const QImage* SpritesResized(const QImage* sheet, int ownPixels, int cellPixels);
 
 // Draws cells `first` to `first` + `count` − 1 of board row `row` into `strip`: each ball's sprite
 // copied from `sheet`, `emptyColour` for empty cells and for colours the sheet has no sprite for.

@@ -50,6 +50,27 @@ TEST_F(LaunchersTest, F3ThenOkDealsANewGameOfTheNewSizeUnderTheNewCaption) {
     });
 }
 
+// The keyboard's cursor in the bottom-right corner of "standard plus" (8 × 8), then "mini" (6 × 6):
+// it goes to the new corner and leads the points there.
+TEST_F(LaunchersTest, F3ThenOkOnASmallerBoardKeepsTheCursorOnIt) {
+    RunGame([](CGameDlg& window) {
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down}) {
+            for (int press = 0; press < 8; ++press) QTest::keyClick(window.windowHandle(), key);
+        }
+        ASSERT_EQ(window.CursorCell(), QPoint(7, 7));
+        ASSERT_TRUE(PressFor<CSettingsDlg>(window, Qt::Key_F3, [](CSettingsDlg& dialog) {
+            ChooseEntry(ListOf(dialog, IDC_SCHEME), 1);  // "mini"
+            Press(dialog, IDOK);
+        }));
+        ASSERT_EQ(g_settings.columns, 6);
+        EXPECT_TRUE(window.CursorShown());
+        EXPECT_EQ(window.CursorCell(), QPoint(5, 5));
+        CBoard expected = window.board;
+        expected.UpdateHover(5, 5);
+        EXPECT_EQ(window.board.hoverPoints, expected.hoverPoints);
+    });
+}
+
 TEST_F(LaunchersTest, F3ThenOkWithNothingChangedStillDealsAndRepaints) {
     RunGame([](CGameDlg& window) {
         window.board.total = 77;

@@ -9,17 +9,18 @@
 
 namespace {
 
-GameSettings Preset(int32_t index) {
+GameSettings Preset(int32_t index, int32_t symbols = 0) {
     GameSettings settings;
     settings.ApplyScheme(index);
+    settings.symbols = symbols;
     return settings;
 }
 
 struct LoadCase {
     const char* what;
-    const char* ogolne;  // lines of section "Ogolne"; nullptr: no file at all
-    GameSettings
-        expected;  // scheme, sizeIndex, cellSize, columns, rows, colors, refill, shiftRight
+    const char* ogolne;     // lines of section "Ogolne"; nullptr: no file at all
+    GameSettings expected;  // scheme, sizeIndex, cellSize, columns, rows, colors, refill,
+                            // shiftRight, symbols
 };
 
 const std::vector<LoadCase> kLoadCases = {
@@ -48,6 +49,12 @@ const std::vector<LoadCase> kLoadCases = {
     {"scheme above the table", "Schemat=42\r\n", Preset(3)},
     {"scheme below custom", "Schemat=-2\r\nUstawienia_X=20\r\n", Preset(3)},
     {"last preset", "Schemat=9\r\n", Preset(9)},
+    {"symbols under a preset", "Schemat=2\r\nSymbole=1\r\n", Preset(2, 1)},
+    {"symbols any non-zero, without a scheme", "Symbole=-7\r\n", Preset(3, 1)},
+    {"symbols under custom settings",
+     "Schemat=-1\r\nUstawienia_R=2\r\nSymbole=1\r\n",
+     {-1, 2, 30, 10, 8, 4, 0, 0, 1}},
+    {"symbols off", "Schemat=2\r\nSymbole=0\r\n", Preset(2)},
 };
 
 }  // namespace
@@ -66,7 +73,7 @@ TEST_F(Settings, LoadTakesDefaultsAndBringsBadValuesIntoRange) {
     }
 }
 
-TEST_F(Settings, SaveWritesSevenKeysInOrder) {
+TEST_F(Settings, SaveWritesEightKeysInOrder) {
     g_settings.ApplyScheme(5);
     SaveSettings();
     EXPECT_EQ(ReadProfile(),
@@ -77,7 +84,8 @@ TEST_F(Settings, SaveWritesSevenKeysInOrder) {
               "Ustawienia_Y=16\r\n"
               "Ustawienia_A=1\r\n"
               "Ustawienia_S=1\r\n"
-              "Ustawienia_R=2\r\n");
+              "Ustawienia_R=2\r\n"
+              "Symbole=0\r\n");
 }
 
 TEST_F(Settings, SaveKeepsThePlayerAndTheScores) {
@@ -95,6 +103,8 @@ TEST_F(Settings, SaveThenLoadGivesTheSameSettings) {
     for (int32_t index = 0; index < kSchemeCount; ++index) {
         cases.emplace_back().ApplyScheme(index);
     }
+    cases.push_back(cases.back());
+    cases.back().symbols = 1;
     for (const GameSettings& saved : cases) {
         SCOPED_TRACE(saved.scheme);
         g_settings = saved;
@@ -109,9 +119,11 @@ TEST_F(Settings, FlagsAreWrittenAsZeroOrOne) {
     g_settings.scheme = kCustomScheme;
     g_settings.refill = 7;
     g_settings.shiftRight = 0;
+    g_settings.symbols = 3;
     SaveSettings();
     EXPECT_EQ(profile::ReadString("Ogolne", "Ustawienia_A", "", 10), "1");
     EXPECT_EQ(profile::ReadString("Ogolne", "Ustawienia_S", "", 10), "0");
+    EXPECT_EQ(profile::ReadString("Ogolne", "Symbole", "", 10), "1");
 }
 
 TEST(IntToString, PrintsLikePercentD) {

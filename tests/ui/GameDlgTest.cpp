@@ -13,6 +13,7 @@
 #include "game/GameSettings.h"
 #include "game/Random.h"
 #include "tests/common/ScratchConfigHome.h"
+#include "tests/ui/GameWindowFixture.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/PaintCounter.h"
 #include "tests/ui/PlayerActions.h"
@@ -21,93 +22,6 @@
 #include "ui/StatusBand.h"
 
 namespace {
-
-// Custom settings: 10 × 8 cells of 50 pixels, three colours, no refill, no sliding.
-const QByteArray kSmallCustomProfile =
-    "[Ogolne]\r\nSchemat=-1\r\nUstawienia_C=3\r\nUstawienia_X=10\r\nUstawienia_Y=8\r\n"
-    "Ustawienia_A=0\r\nUstawienia_S=0\r\nUstawienia_R=4\r\n";
-
-// Colours 1 and 2 alternate, so no two neighbours match, except the two vertical pairs of colour 3
-// at (9, 6–7) and (4, 3–4); the top-left cell is empty. Removing one pair leaves the other as the
-// only move: removing both ends the game with 4 points.
-void LayTwoPairs(CBoard& board) {
-    for (int column = 0; column < g_settings.columns; ++column) {
-        for (int row = 0; row < g_settings.rows; ++row) {
-            board.SetCell(column, row, 1 + (column + row) % 2);
-        }
-    }
-    for (QPoint cell : {QPoint(9, 6), QPoint(9, 7), QPoint(4, 3), QPoint(4, 4)}) {
-        board.SetCell(cell.x(), cell.y(), 3);
-    }
-    board.SetCell(0, 0, 0);
-}
-
-QPoint Centre(int column, int row) {
-    const int cell = g_settings.cellSize;
-    return {column * cell + cell / 2, row * cell + cell / 2};
-}
-
-QRect CellRect(int column, int row) {
-    const int cell = g_settings.cellSize;
-    return {column * cell, row * cell, cell, cell};
-}
-
-// What the window shows: the picture that its repaints have left in its backing store, in the
-// device pixels of its screen.
-QImage Shown(QWidget& window) {
-    const auto* picture = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
-    if (picture == nullptr) return {};
-    QImage copy = picture->copy();
-    copy.setDevicePixelRatio(1);
-    return copy;
-}
-
-// A full repaint of the window as it is now, at the device-pixel ratio of its screen, painted
-// aside without touching what the window shows.
-QImage FullRender(QWidget& window) {
-    const int ratio = qRound(window.devicePixelRatio());
-    QImage picture(window.size() * ratio, QImage::Format_RGB32);
-    picture.setDevicePixelRatio(ratio);
-    window.render(&picture);
-    picture.setDevicePixelRatio(1);
-    return picture;
-}
-
-QRect InDevicePixels(const QWidget& window, QRect rect) {
-    const int ratio = qRound(window.devicePixelRatio());
-    return {rect.topLeft() * ratio, rect.size() * ratio};
-}
-
-class GameWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override { g_settings = GameSettings{}; }
-
-    QString ProfilePath() const { return ProfileFolder() + QStringLiteral("/zambrola/Kwiro.ini"); }
-
-    void WriteProfile(const QByteArray& text) {
-        ASSERT_TRUE(QDir(ProfileFolder()).mkpath(QStringLiteral("zambrola")));
-        QFile file(ProfilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    QByteArray Profile() const {
-        QFile file(ProfilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    // Points at a cell first, so that a following click is no movement of its own.
-    static void HoverThenCount(CGameDlg& dialog, QPoint point, PaintCounter& paints) {
-        QTest::mouseMove(dialog.windowHandle(), point);
-        ProcessEvents();
-        paints.Reset();
-    }
-
-    QString ProfileFolder() const { return QString::fromStdString(configHome.path().string()); }
-
-    ScratchConfigHome configHome{"zambrola-window"};
-    MessageBoxDriver boxes;
-};
 
 TEST_F(GameWindowTest, CaptionAndClientSizeFollowTheSettings) {
     struct Case {
@@ -391,7 +305,7 @@ TEST_F(GameWindowTest, EscapeThenYesSavesTheSettingsAndCloses) {
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(Profile(),
               "[Ogolne]\r\nSchemat=3\r\nUstawienia_C=5\r\nUstawienia_X=8\r\nUstawienia_Y=8\r\n"
-              "Ustawienia_A=1\r\nUstawienia_S=1\r\nUstawienia_R=4\r\n");
+              "Ustawienia_A=1\r\nUstawienia_S=1\r\nUstawienia_R=4\r\nSymbole=0\r\n");
 }
 
 // A directory in the profile's place once the window is open: nothing can be stored there.
@@ -454,8 +368,8 @@ TEST_F(GameWindowTest, PointsLeftOfOrAboveTheWindowAreNoCells) {
 // ratio 2.
 class WindowPictureTest : public GameWindowTest {};
 
-// A pointer movement repaints the band alone, yet the window looks as if every movement had
-// repainted all of it.
+// A pointer movement repaints the band, and of the board only the cells of a group that it
+// leaves or reaches, yet the window looks as if every movement had repainted all of it.
 TEST_F(WindowPictureTest, PointerMovementsLeaveThePictureOfAFullRepaint) {
     WriteProfile(kSmallCustomProfile);
     RunGame([&](CGameDlg& dialog) {
@@ -464,16 +378,30 @@ TEST_F(WindowPictureTest, PointerMovementsLeaveThePictureOfAFullRepaint) {
         ProcessEvents();
         PaintCounter paints(dialog);
         const QRegion band(0, 400, 500, 40);
+        const QRegion rightPair(450, 300, 50, 100);
+        const QRegion middlePair(200, 150, 50, 100);
+        struct Step {
+            QPoint point;
+            QRegion painted;
+        };
         // Onto a pair, along it, off it, over the band, onto the other pair, into the empty cell.
-        for (QPoint point : {Centre(9, 6), Centre(9, 7), Centre(1, 1), QPoint(250, 420),
-                             Centre(4, 3), Centre(0, 0), Centre(4, 4) + QPoint(1, 1)}) {
-            SCOPED_TRACE(testing::Message() << point.x() << "," << point.y() << " at ratio "
-                                            << dialog.devicePixelRatio());
+        const std::vector<Step> steps = {
+            {Centre(9, 6), band + rightPair},
+            {Centre(9, 7), band},
+            {Centre(1, 1), band + rightPair},
+            {QPoint(250, 420), band},
+            {Centre(4, 3), band + middlePair},
+            {Centre(0, 0), band + middlePair},
+            {Centre(4, 4) + QPoint(1, 1), band + middlePair},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << step.point.x() << "," << step.point.y()
+                                            << " at ratio " << dialog.devicePixelRatio());
             paints.Reset();
-            QTest::mouseMove(dialog.windowHandle(), point);
+            QTest::mouseMove(dialog.windowHandle(), step.point);
             ProcessEvents();
             EXPECT_GT(paints.count, 0);
-            EXPECT_EQ(paints.painted, band);
+            EXPECT_EQ(paints.painted, step.painted);
             EXPECT_EQ(Shown(dialog), FullRender(dialog));
         }
         EXPECT_EQ(dialog.board.hoverPoints, 2);

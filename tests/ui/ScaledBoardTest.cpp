@@ -3,9 +3,6 @@
 // follow the scale.
 #include <gtest/gtest.h>
 
-#include <QBackingStore>
-#include <QDir>
-#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -14,29 +11,14 @@
 #include <QTest>
 #include <QWindow>
 
-#include "game/GameSettings.h"
-#include "tests/common/ScratchConfigHome.h"
-#include "tests/ui/ModalDriver.h"
-#include "tests/ui/PaintCounter.h"
+#include "tests/ui/GameWindowFixture.h"
 #include "tests/ui/PlayerActions.h"
-#include "ui/GameDlg.h"
 #include "ui/SpriteSheets.h"
 #include "ui/StatusBand.h"
 
 namespace {
 
 constexpr int kBandHeight = 40;
-
-QByteArray CustomProfile(int columns, int rows, int sizeIndex) {
-    return QStringLiteral(
-               "[Ogolne]\r\nSchemat=-1\r\nUstawienia_C=3\r\nUstawienia_X=%1\r\n"
-               "Ustawienia_Y=%2\r\nUstawienia_A=0\r\nUstawienia_S=0\r\n"
-               "Ustawienia_R=%3\r\n")
-        .arg(columns)
-        .arg(rows)
-        .arg(sizeIndex)
-        .toLatin1();
-}
 
 // 30 × 20 cells of 50 pixels: 1500 × 1040, too large for the screen either way.
 const QByteArray kTooLargeProfile = CustomProfile(30, 20, 4);
@@ -55,48 +37,11 @@ void LayOnePair(CBoard& board) {
     board.SetCell(29, 19, 3);
 }
 
-// The window's cells are square and whole pixels wide, and the board spans its width: its side
-// in window pixels. 0 when the width is no whole number of cells.
-int CellExtent(const QWidget& window) {
-    return window.width() % g_settings.columns == 0 ? window.width() / g_settings.columns : 0;
-}
-
-QImage Shown(QWidget& window) {
-    const auto* picture = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
-    if (picture == nullptr) return {};
-    QImage copy = picture->copy();
-    copy.setDevicePixelRatio(1);
-    return copy;
-}
-
-QImage FullRender(QWidget& window) {
-    const int ratio = qRound(window.devicePixelRatio());
-    QImage picture(window.size() * ratio, QImage::Format_RGB32);
-    picture.setDevicePixelRatio(ratio);
-    window.render(&picture);
-    picture.setDevicePixelRatio(1);
-    return picture;
-}
-
 bool OnItsScreen(const QWidget& window) {
     return window.screen()->availableGeometry().contains(window.frameGeometry());
 }
 
-class ScaledBoardTest : public ::testing::Test {
-  protected:
-    void SetUp() override { g_settings = GameSettings{}; }
-
-    void WriteProfile(const QByteArray& text) {
-        const QString folder = QString::fromStdString(configHome.path().string());
-        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("zambrola")));
-        QFile file(folder + QStringLiteral("/zambrola/Kwiro.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    ScratchConfigHome configHome{"zambrola-scaled"};
-    MessageBoxDriver boxes;
-};
+class ScaledBoardTest : public GameWindowTest {};
 
 TEST_F(ScaledBoardTest, EveryPresetKeepsItsSizeAndLargerBoardsAreScaledToFit) {
     for (int scheme = 0; scheme < kSchemeCount; ++scheme) {
@@ -199,8 +144,9 @@ TEST_F(ScaledBoardTest, HoverAndClicksReachTheCellDrawnUnderThePointer) {
     EXPECT_TRUE(boxes.seen.empty());
 }
 
-// A pointer movement repaints the scaled band alone, and a repaint of any part of the window
-// paints all it reaches: the window always looks as after a full repaint.
+// A pointer movement repaints the scaled band, and the scaled cells of the group it outlines or
+// leaves; a repaint of any part of the window paints all it reaches: the window always looks as
+// after a full repaint.
 TEST_F(ScaledBoardTest, PartialRepaintsLeaveThePictureOfAFullRepaint) {
     WriteProfile(kTooLargeProfile);
     RunGame([&](CGameDlg& dialog) {
@@ -211,15 +157,22 @@ TEST_F(ScaledBoardTest, PartialRepaintsLeaveThePictureOfAFullRepaint) {
         PaintCounter paints(dialog);
         const int boardHeight = g_settings.rows * extent;
         const QRegion band(0, boardHeight, dialog.width(), dialog.height() - boardHeight);
-        for (QPoint point : {QPoint(12 * extent, 7 * extent), QPoint(1, 1),
-                             QPoint(dialog.width() / 2, boardHeight + 2),
-                             QPoint(12 * extent + 3, 9 * extent - 1)}) {
-            SCOPED_TRACE(testing::Message() << point.x() << "," << point.y());
+        const QRegion pair(12 * extent, 7 * extent, extent, 2 * extent);
+        struct Step {
+            QPoint point;
+            QRegion painted;
+        };
+        for (const Step& step :
+             {Step{QPoint(12 * extent, 7 * extent), band + pair},
+              Step{QPoint(12 * extent + 3, 9 * extent - 1), band}, Step{QPoint(1, 1), band + pair},
+              Step{QPoint(dialog.width() / 2, boardHeight + 2), band},
+              Step{QPoint(12 * extent + 3, 9 * extent - 1), band + pair}}) {
+            SCOPED_TRACE(testing::Message() << step.point.x() << "," << step.point.y());
             paints.Reset();
-            QTest::mouseMove(dialog.windowHandle(), point);
+            QTest::mouseMove(dialog.windowHandle(), step.point);
             ProcessEvents();
             EXPECT_GT(paints.count, 0);
-            EXPECT_EQ(paints.painted, band);
+            EXPECT_EQ(paints.painted, step.painted);
             EXPECT_EQ(Shown(dialog), FullRender(dialog));
         }
 

@@ -1,0 +1,548 @@
+// What the game window draws over the balls and how it plays without a mouse: the outline of the
+// group under the pointer or the cursor, the cursor with the arrows and Space, and the marks that
+// K puts on the balls.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+#include <vector>
+
+#include "tests/ui/GameWindowFixture.h"
+#include "tests/ui/PaintCounter.h"
+#include "tests/ui/PlayerActions.h"
+#include "ui/BallSymbols.h"
+#include "ui/BoardMarks.h"
+#include "ui/SpriteSheets.h"
+
+namespace {
+
+using CellList = std::vector<QPoint>;
+
+// 13 balls of colour 3 in a ring around the lone ball at (7, 6), along the right and bottom edges,
+// with an arm going up from (6, 5): outer and inner corners, a hole, and the board's edge.
+const CellList kRingGroup = {{6, 3}, {6, 4}, {6, 5}, {7, 5}, {8, 5}, {9, 5}, {6, 6},
+                             {8, 6}, {9, 6}, {6, 7}, {7, 7}, {8, 7}, {9, 7}};
+const CellList kPair = {{1, 2}, {1, 3}};
+
+// Colours 1 and 2 alternate so that no two neighbours match, then the ring group and the pair;
+// the top-left cell is empty.
+void LayRingAndPair(CBoard& board) {
+    for (int column = 0; column < g_settings.columns; ++column) {
+        for (int row = 0; row < g_settings.rows; ++row) {
+            board.SetCell(column, row, 1 + (column + row) % 2);
+        }
+    }
+    for (const CellList* group : {&kRingGroup, &kPair}) {
+        for (QPoint cell : *group) board.SetCell(cell.x(), cell.y(), 3);
+    }
+    board.SetCell(0, 0, 0);
+}
+
+QRegion CellsRegion(const CellList& cells, int extent = g_settings.cellSize) {
+    QRegion region;
+    for (QPoint cell : cells) region += CellRect(cell.x(), cell.y(), extent);
+    return region;
+}
+
+void Press(CGameDlg& dialog, Qt::Key key, int repeats = 0) {
+    QWindow* window = dialog.windowHandle();
+    QTest::simulateEvent(window, true, key, Qt::NoModifier, QString(), false);
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        QTest::simulateEvent(window, true, key, Qt::NoModifier, QString(), true);
+    }
+    QTest::simulateEvent(window, false, key, Qt::NoModifier, QString(), false);
+    ProcessEvents();
+}
+
+void MovePointer(CGameDlg& dialog, QPoint point) {
+    QTest::mouseMove(dialog.windowHandle(), point);
+    ProcessEvents();
+}
+
+// Compares the board part of two pictures of the window in device pixels, its cells as wide as
+// the board spans the window, scaled down or not: every pixel inside the group and no further
+// than the outline's width from a pixel outside it (another cell, or off the board) has the
+// outline's colour; every other pixel is as in `plain`. Pixels in `skip` are left out.
+void ExpectOutlineOf(const CellList& group, const QImage& plain, const QImage& shown, int ratio,
+                     const QRect& skip = QRect()) {
+    const int cell = shown.width() / g_settings.columns;
+    const int width = OutlineWidth(cell / ratio) * ratio;
+    const int boardWidth = g_settings.columns * cell;
+    const int boardHeight = g_settings.rows * cell;
+    std::vector<bool> groupCells(g_settings.columns * g_settings.rows, false);
+    for (QPoint member : group) groupCells[member.y() * g_settings.columns + member.x()] = true;
+    auto inGroup = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= boardWidth || y >= boardHeight) return false;
+        return bool(groupCells[(y / cell) * g_settings.columns + x / cell]);
+    };
+    auto nearOutside = [&](int x, int y) {
+        for (int dy = -width; dy <= width; ++dy) {
+            for (int dx = -width; dx <= width; ++dx) {
+                if (!inGroup(x + dx, y + dy)) return true;
+            }
+        }
+        return false;
+    };
+    int wrong = 0;
+    QPoint firstWrong;
+    for (int y = 0; y < boardHeight; ++y) {
+        for (int x = 0; x < boardWidth; ++x) {
+            if (skip.contains(x, y)) continue;
+            const bool outlined = inGroup(x, y) && nearOutside(x, y);
+            const QRgb expected = outlined ? kOutlineColour : plain.pixel(x, y);
+            if (shown.pixel(x, y) == expected) continue;
+            if (wrong++ == 0) firstWrong = QPoint(x, y);
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels off the outline, the first at " << firstWrong.x() << ","
+                        << firstWrong.y();
+}
+
+// Where the picture has the cursor's colour, in device pixels.
+QRect CursorColourBounds(const QImage& picture) {
+    QRect bounds;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) == kCursorColour) bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// The pictures run again on a screen of device-pixel ratio 2.
+class MarksPictureTest : public GameWindowTest {};
+
+TEST_F(MarksPictureTest, TheOutlineRunsAlongTheBorderOfTheGroupUnderThePointer) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayRingAndPair(dialog.board);
+        MovePointer(dialog, QPoint(250, 420));
+        dialog.repaint();
+        const int ratio = qRound(dialog.devicePixelRatio());
+        const QImage plain = FullRender(dialog);
+        PaintCounter paints(dialog);
+        const QRegion band(0, 400, 500, 40);
+        const QRegion ring = CellsRegion(kRingGroup);
+        const QRegion pair = CellsRegion(kPair);
+        struct Step {
+            const char* what;
+            QPoint point;
+            CellList outlined;
+            int points;
+            QRegion painted;
+        };
+        const std::vector<Step> steps = {
+            {"onto the ring", Centre(7, 7), kRingGroup, 156, band + ring},
+            {"along the ring", Centre(6, 3) + QPoint(-20, 20), kRingGroup, 156, band},
+            {"onto the pair", Centre(1, 3), kPair, 2, band + ring + pair},
+            {"onto the lone ball in the ring", Centre(7, 6), {}, 0, band + pair},
+            {"into the empty cell", Centre(0, 0), {}, 0, band},
+            {"back onto the ring", Centre(9, 5), kRingGroup, 156, band + ring},
+            {"over the band", QPoint(250, 420), {}, 0, band + ring},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << step.what << " at ratio " << ratio);
+            paints.Reset();
+            MovePointer(dialog, step.point);
+            EXPECT_EQ(dialog.board.hoverPoints, step.points);
+            EXPECT_EQ(paints.painted, step.painted);
+            const QImage shown = Shown(dialog);
+            EXPECT_EQ(shown, FullRender(dialog));
+            ExpectOutlineOf(step.outlined, plain, shown, ratio);
+        }
+    });
+}
+
+// The cursor's frame shows on its cell alone, and every partial repaint that the keys and the
+// pointer cause leaves the picture of a full one.
+TEST_F(MarksPictureTest, KeysAndPointerLeaveThePictureOfAFullRepaint) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayRingAndPair(dialog.board);
+        MovePointer(dialog, QPoint(250, 420));
+        dialog.repaint();
+        const QImage plain = FullRender(dialog);
+        const int ratio = qRound(dialog.devicePixelRatio());
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            CellList outlined;
+        };
+        const std::vector<Step> steps = {
+            {"first arrow", [&] { Press(dialog, Qt::Key_Down); }, {}},
+            {"down onto the pair", [&] { Press(dialog, Qt::Key_Down, 1); }, {}},
+            {"right onto the pair", [&] { Press(dialog, Qt::Key_Right); }, kPair},
+            {"down the pair", [&] { Press(dialog, Qt::Key_Down); }, kPair},
+            {"right to the ring's arm", [&] { Press(dialog, Qt::Key_Right, 4); }, kRingGroup},
+            {"the pointer onto the pair", [&] { MovePointer(dialog, Centre(1, 2)); }, kPair},
+            {"back to the cursor", [&] { Press(dialog, Qt::Key_Up); }, kRingGroup},
+            {"Space on the ring", [&] { Press(dialog, Qt::Key_Space); }, {}},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << step.what << " at ratio " << ratio);
+            step.act();
+            const QImage shown = Shown(dialog);
+            EXPECT_EQ(shown, FullRender(dialog));
+            const QPoint cursor = dialog.CursorCell();
+            const QRect cursorCell = dialog.CursorShown()
+                                         ? InDevicePixels(dialog, CellRect(cursor.x(), cursor.y()))
+                                         : QRect();
+            const QRect yellow = CursorColourBounds(shown);
+            EXPECT_EQ(yellow.isEmpty(), cursorCell.isEmpty());
+            if (!yellow.isEmpty()) {
+                EXPECT_TRUE(cursorCell.contains(yellow)) << cursor.x() << "," << cursor.y();
+            }
+            if (dialog.board.total == 0) {
+                ExpectOutlineOf(step.outlined, plain, shown, ratio, cursorCell);
+            }
+        }
+        EXPECT_EQ(dialog.board.total, 156);
+    });
+}
+
+// 20 colours on the board: K puts every ball's mark on it at once, and K again takes them all off.
+TEST_F(MarksPictureTest, KShowsAMarkOnEveryBallAndAgainGivesBackThePlainBoard) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        g_settings.colors = 20;
+        for (int colour = 1; colour <= 20; ++colour) {
+            dialog.board.SetCell((colour - 1) % 10, (colour - 1) / 10, colour);
+        }
+        dialog.board.SetCell(0, 2, 0);
+        dialog.repaint();
+        const int ratio = qRound(dialog.devicePixelRatio());
+        const QImage plain = Shown(dialog);
+        const QImage* marked = SymbolSheet(g_settings.sizeIndex, ratio);
+        ASSERT_NE(marked, nullptr);
+        const int cell = g_settings.cellSize * ratio;
+
+        Press(dialog, Qt::Key_K);
+        EXPECT_EQ(g_settings.symbols, 1);
+        const QImage shown = Shown(dialog);
+        EXPECT_EQ(shown, FullRender(dialog));
+        for (int colour = 1; colour <= 20; ++colour) {
+            SCOPED_TRACE(testing::Message() << "colour " << colour << " at ratio " << ratio);
+            const QRect ball =
+                InDevicePixels(dialog, CellRect((colour - 1) % 10, (colour - 1) / 10));
+            const QRect sprite((colour - 1) % 10 * cell, (colour - 1) / 10 * cell, cell, cell);
+            EXPECT_EQ(shown.copy(ball), marked->copy(sprite));
+            EXPECT_NE(shown.copy(ball), plain.copy(ball));
+        }
+        const QRect empty = InDevicePixels(dialog, CellRect(0, 2));
+        EXPECT_EQ(shown.copy(empty), plain.copy(empty));
+        const QRect band = InDevicePixels(dialog, QRect(0, 400, 500, 40));
+        EXPECT_EQ(shown.copy(band), plain.copy(band));
+
+        Press(dialog, Qt::Key_K);
+        EXPECT_EQ(g_settings.symbols, 0);
+        EXPECT_EQ(Shown(dialog), plain);
+    });
+}
+
+// 30 × 20 cells of 50 pixels: too large for the test screens, so shown scaled down.
+const QByteArray kScaledProfile = CustomProfile(30, 20, 4);
+
+// On a board scaled down to fit the screen the outline and the cursor lie on the cells as drawn,
+// each pointer movement and key repaints exactly the cells whose picture changed, and Space plays
+// the cell under the cursor.
+TEST_F(MarksPictureTest, OnAScaledBoardTheMarksLieOnTheCellsAsDrawn) {
+    WriteProfile(kScaledProfile);
+    RunGame([&](CGameDlg& dialog) {
+        const int extent = CellExtent(dialog);
+        ASSERT_GT(extent, 0);
+        ASSERT_LT(extent, g_settings.cellSize);
+        LayRingAndPair(dialog.board);
+        const int boardHeight = g_settings.rows * extent;
+        const QPoint overBand(dialog.width() / 2, boardHeight + 2);
+        MovePointer(dialog, overBand);
+        dialog.repaint();
+        const int ratio = qRound(dialog.devicePixelRatio());
+        const QImage plain = FullRender(dialog);
+        PaintCounter paints(dialog);
+        const QRegion band(0, boardHeight, dialog.width(), dialog.height() - boardHeight);
+        const QRegion ring = CellsRegion(kRingGroup, extent);
+        const QRegion pair = CellsRegion(kPair, extent);
+        struct Step {
+            const char* what;
+            QPoint point;
+            CellList outlined;
+            int points;
+            QRegion painted;
+        };
+        const std::vector<Step> steps = {
+            {"onto the ring's first pixel", CellRect(6, 3, extent).topLeft(), kRingGroup, 156,
+             band + ring},
+            {"to the ring's last pixel", CellRect(9, 7, extent).bottomRight(), kRingGroup, 156,
+             band},
+            {"just right of the ring's arm",
+             CellRect(6, 3, extent).topRight() + QPoint(1, 0),
+             {},
+             0,
+             band + ring},
+            {"onto the pair", Centre(1, 3, extent), kPair, 2, band + pair},
+            {"just below the pair",
+             CellRect(1, 3, extent).bottomLeft() + QPoint(0, 1),
+             {},
+             0,
+             band + pair},
+            {"back onto the pair's last pixel", CellRect(1, 3, extent).bottomRight(), kPair, 2,
+             band + pair},
+            {"over the band", overBand, {}, 0, band + pair},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << step.what << " at ratio " << ratio);
+            paints.Reset();
+            MovePointer(dialog, step.point);
+            EXPECT_EQ(dialog.board.hoverPoints, step.points);
+            EXPECT_EQ(paints.painted, step.painted);
+            const QImage shown = Shown(dialog);
+            EXPECT_EQ(shown, FullRender(dialog));
+            ExpectOutlineOf(step.outlined, plain, shown, ratio);
+        }
+
+        // The cursor from the top-left cell to (6, 2), a lone ball, then down onto the ring's arm.
+        Press(dialog, Qt::Key_Right, 6);
+        Press(dialog, Qt::Key_Down, 1);
+        ASSERT_EQ(dialog.CursorCell(), QPoint(6, 2));
+        paints.Reset();
+        Press(dialog, Qt::Key_Down);
+        ASSERT_EQ(dialog.CursorCell(), QPoint(6, 3));
+        EXPECT_EQ(dialog.board.hoverPoints, 156);
+        EXPECT_EQ(paints.painted, band + CellRect(6, 2, extent) + ring);
+        QImage shown = Shown(dialog);
+        EXPECT_EQ(shown, FullRender(dialog));
+        const QRect cursorCell = InDevicePixels(dialog, CellRect(6, 3, extent));
+        const QRect yellow = CursorColourBounds(shown);
+        ASSERT_FALSE(yellow.isEmpty());
+        EXPECT_TRUE(cursorCell.contains(yellow));
+        ExpectOutlineOf(kRingGroup, plain, shown, ratio, cursorCell);
+
+        Press(dialog, Qt::Key_Space);
+        EXPECT_EQ(dialog.board.total, 156);
+        EXPECT_EQ(dialog.board.GetCell(1, 3), 3);
+        EXPECT_EQ(Shown(dialog), FullRender(dialog));
+    });
+}
+
+// K on a scaled board: each ball shows its marked sprite resized to the cell as the plain one is,
+// and K again gives back the plain board.
+TEST_F(MarksPictureTest, KOnAScaledBoardMarksTheBallsAsDrawn) {
+    WriteProfile(kScaledProfile);
+    RunGame([&](CGameDlg& dialog) {
+        const int extent = CellExtent(dialog);
+        ASSERT_GT(extent, 0);
+        ASSERT_LT(extent, g_settings.cellSize);
+        LayRingAndPair(dialog.board);
+        dialog.repaint();
+        const int ratio = qRound(dialog.devicePixelRatio());
+        const QImage plain = Shown(dialog);
+        const QImage* marked = SymbolSheet(g_settings.sizeIndex, ratio);
+        ASSERT_NE(marked, nullptr);
+        const int own = g_settings.cellSize * ratio;
+        const int pixels = extent * ratio;
+
+        Press(dialog, Qt::Key_K);
+        const QImage shown = Shown(dialog);
+        EXPECT_EQ(shown, FullRender(dialog));
+        for (QPoint cell : {QPoint(1, 0), QPoint(2, 0), QPoint(6, 3), QPoint(29, 19)}) {
+            const int colour = dialog.board.GetCell(cell.x(), cell.y());
+            SCOPED_TRACE(testing::Message() << "colour " << colour << " at ratio " << ratio);
+            QImage sprite =
+                marked->copy((colour - 1) * own, 0, own, own)
+                    .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            sprite.setDevicePixelRatio(1);
+            const QRect ball = InDevicePixels(dialog, CellRect(cell.x(), cell.y(), extent));
+            EXPECT_EQ(shown.copy(ball), sprite);
+            EXPECT_NE(shown.copy(ball), plain.copy(ball));
+        }
+
+        Press(dialog, Qt::Key_K);
+        EXPECT_EQ(Shown(dialog), plain);
+    });
+}
+
+// At every ball size and both ratios, alone on black and on the ball: no two marks alike.
+TEST(BallSymbols, EveryColourHasAMarkOfItsOwnAtEverySize) {
+    for (int sizeIndex = 0; sizeIndex < 5; ++sizeIndex) {
+        for (int scale : {1, 2}) {
+            const int pixels = CellSizeOf(sizeIndex) * scale;
+            SCOPED_TRACE(testing::Message() << pixels << " pixels");
+            std::vector<QImage> marks;
+            for (int colour = 1; colour <= kSpriteCount; ++colour) {
+                QImage mark(pixels, pixels, QImage::Format_RGB32);
+                mark.fill(Qt::black);
+                QPainter painter(&mark);
+                DrawSymbol(painter, colour, QRectF(0, 0, pixels, pixels));
+                painter.end();
+                marks.push_back(mark);
+            }
+            for (size_t first = 0; first < marks.size(); ++first) {
+                for (size_t second = first + 1; second < marks.size(); ++second) {
+                    EXPECT_NE(marks[first], marks[second]) << first + 1 << " and " << second + 1;
+                }
+            }
+            const QImage* sprites = SpriteSheet(sizeIndex, scale);
+            const QImage* marked = SymbolSheet(sizeIndex, scale);
+            ASSERT_NE(sprites, nullptr);
+            ASSERT_NE(marked, nullptr);
+            ASSERT_EQ(marked->size(), sprites->size());
+            for (int colour = 1; colour <= kSpriteCount; ++colour) {
+                const QRect sprite((colour - 1) % kSpriteColumns * pixels,
+                                   (colour - 1) / kSpriteColumns * pixels, pixels, pixels);
+                EXPECT_NE(marked->copy(sprite), sprites->copy(sprite)) << "colour " << colour;
+            }
+        }
+    }
+}
+
+TEST(BallSymbols, NoSheetWithoutItsSprites) {
+    EXPECT_EQ(SymbolSheet(-1, 1), nullptr);
+    EXPECT_EQ(SymbolSheet(5, 1), nullptr);
+    EXPECT_EQ(SymbolSheet(0, 3), nullptr);
+}
+
+// The player's choice is kept when the window closes with Yes, and the next start shows it.
+TEST_F(GameWindowTest, TheSymbolsChoiceIsKeptForTheNextStart) {
+    struct Run {
+        int pressesOfK;
+        int symbolsAtStart;
+        const char* stored;
+    };
+    const std::vector<Run> runs = {
+        {1, 0, "Symbole=1"}, {0, 1, "Symbole=1"}, {3, 1, "Symbole=0"}, {0, 0, "Symbole=0"}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.stored);
+        g_settings = GameSettings{};  // a new start of the program
+        boxes.Answer(QMessageBox::Yes);
+        RunGame([&](CGameDlg& dialog) {
+            EXPECT_EQ(g_settings.symbols, run.symbolsAtStart);
+            dialog.board.SetCell(0, 0, 2);
+            const QImage* sheet = run.symbolsAtStart != 0 ? SymbolSheet(g_settings.sizeIndex, 1)
+                                                          : SpriteSheet(g_settings.sizeIndex, 1);
+            ASSERT_NE(sheet, nullptr);
+            const QImage window = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const int cell = g_settings.cellSize;
+            EXPECT_EQ(window.copy(CellRect(0, 0)), sheet->copy(cell, 0, cell, cell));
+            for (int press = 0; press < run.pressesOfK; ++press) Press(dialog, Qt::Key_K);
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+            ProcessEvents();
+        });
+        EXPECT_TRUE(Profile().contains(run.stored)) << Profile().toStdString();
+    }
+}
+
+// The arrows, Space and the pointer on the board of two pairs, step after step.
+TEST_F(GameWindowTest, KeyboardPlayTakesTurnsWithThePointer) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayTwoPairs(dialog.board);
+        MovePointer(dialog, QPoint(250, 420));
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            bool shown;
+            QPoint cursor;
+            int points;
+            int total;
+        };
+        auto keysIntoTheOpenBox = [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Left, Qt::Key_K}) QTest::keyClick(box, key);
+        };
+        const std::vector<Step> steps = {
+            {"no cursor before the first arrow", [] {}, false, {0, 0}, 0, 0},
+            {"the first arrow shows it top left",
+             [&] { Press(dialog, Qt::Key_Right); },
+             true,
+             {0, 0},
+             0,
+             0},
+            {"left at the edge", [&] { Press(dialog, Qt::Key_Left); }, true, {0, 0}, 0, 0},
+            {"up at the edge", [&] { Press(dialog, Qt::Key_Up, 2); }, true, {0, 0}, 0, 0},
+            {"one cell per press, repeats included",
+             [&] { Press(dialog, Qt::Key_Right, 3); },
+             true,
+             {4, 0},
+             0,
+             0},
+            {"down onto a pair", [&] { Press(dialog, Qt::Key_Down, 2); }, true, {4, 3}, 2, 0},
+            {"Space plays it; a lone ball falls under the cursor",
+             [&] { Press(dialog, Qt::Key_Space); },
+             true,
+             {4, 3},
+             0,
+             2},
+            {"Space on a lone ball", [&] { Press(dialog, Qt::Key_Space); }, true, {4, 3}, 0, 2},
+            {"right edge", [&] { Press(dialog, Qt::Key_Right, 8); }, true, {9, 3}, 0, 2},
+            {"bottom edge, onto the other pair",
+             [&] { Press(dialog, Qt::Key_Down, 8); },
+             true,
+             {9, 7},
+             2,
+             2},
+            {"Enter plays nothing", [&] { Press(dialog, Qt::Key_Return); }, true, {9, 7}, 2, 2},
+            {"the pointer over the band leaves the cursor",
+             [&] { MovePointer(dialog, QPoint(100, 430)); },
+             true,
+             {9, 7},
+             2,
+             2},
+            {"keys while a message box is open go to the box",
+             [&] {
+                 boxes.Answer(QMessageBox::No, keysIntoTheOpenBox);
+                 Press(dialog, Qt::Key_Escape);
+             },
+             true,
+             {9, 7},
+             2,
+             2},
+            {"the pointer over the board takes over",
+             [&] { MovePointer(dialog, Centre(1, 1)); },
+             false,
+             {9, 7},
+             0,
+             2},
+            {"Space without the cursor",
+             [&] { Press(dialog, Qt::Key_Space); },
+             false,
+             {9, 7},
+             0,
+             2},
+            {"an arrow shows the cursor where it was",
+             [&] { Press(dialog, Qt::Key_Down); },
+             true,
+             {9, 7},
+             2,
+             2},
+            {"Space ends the game like a click",
+             [&] {
+                 boxes.Answer(QMessageBox::Ok);
+                 Press(dialog, Qt::Key_Space);
+             },
+             true,
+             {9, 7},
+             0,
+             4},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act();
+            EXPECT_EQ(dialog.CursorShown(), step.shown);
+            EXPECT_EQ(dialog.CursorCell(), step.cursor);
+            EXPECT_EQ(dialog.board.hoverPoints, step.points);
+            EXPECT_EQ(dialog.board.total, step.total);
+            EXPECT_TRUE(dialog.isVisible());
+        }
+        EXPECT_EQ(g_settings.symbols, 0);
+        EXPECT_EQ(dialog.board.scores.list, std::vector<int32_t>{4});
+    });
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[0].text, QStringLiteral("Zamknąć się?"));
+    EXPECT_EQ(boxes.seen[1].text, QStringLiteral("Koniec gry.\nWynik: 4"));
+    EXPECT_TRUE(Profile().contains("Liczba=1"));
+}
+
+}  // namespace
