@@ -24,7 +24,8 @@ int RunIngest(const std::string& database, const std::string& maildir) {
     ScoreStore store(database);
     const IngestCounts counts = Ingest(store, maildir, std::cout);
     std::cout << "wiadomości: " << counts.messages << ", przyjęte: " << counts.taken
-              << ", już znane: " << counts.known << ", odrzucone: " << counts.rejected << '\n';
+              << ", już znane: " << counts.known << ", odrzucone: " << counts.rejected
+              << ", pominięte: " << counts.skipped << '\n';
     return 0;
 }
 

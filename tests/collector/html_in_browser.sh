@@ -37,7 +37,7 @@ $profile
 MAIL
 
 "$collector" ingest "$work/db.sqlite" "$work/Maildir" >"$work/ingest.txt"
-tail -n 1 "$work/ingest.txt" | grep -qx 'wiadomości: 4, przyjęte: 3, już znane: 0, odrzucone: 1' ||
+tail -n 1 "$work/ingest.txt" | grep -qx 'wiadomości: 4, przyjęte: 3, już znane: 0, odrzucone: 1, pominięte: 0' ||
     fail "ingest: $(cat "$work/ingest.txt")"
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
 "$collector" ranking "$work/db.sqlite" --html "$work/site"

@@ -35,7 +35,7 @@ send_from_compose_window "$compose"
 close_game_with_yes
 
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
-grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0' "$work/ingest.txt" ||
+grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0' "$work/ingest.txt" ||
     fail "ingest: $(cat "$work/ingest.txt")"
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
 expected="Wyniki (standard plus): kolorów: 5, plansza: 8x8"$'\n'"1. $name: 312, gier: 2"

@@ -1,0 +1,158 @@
+// Whatever stands in a Maildir folder: only regular files are read, the rest is reported and
+// left where it is, and the run goes on.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "collector/MaildirEntry.h"
+#include "tests/collector/CollectorFixture.h"
+
+namespace {
+
+using namespace collector_test;
+namespace fs = std::filesystem;
+using Kind = MaildirEntry::Kind;
+
+const std::string kOneGame = "[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=312,918\r\n";
+
+class MaildirEntries : public MaildirTest {};
+
+TEST_F(MaildirEntries, OnlyARegularFileIsRead) {
+    const fs::path dir = Maildir() / "new";
+    const fs::path outside = scratch.path() / "outside";
+    WriteFile(outside, "From: <x@x>\n\nspoza skrzynki\n");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        Kind kind;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"mail", [](const fs::path& p) { WriteFile(p, "From: <a@x>\n\nhej\n"); }, Kind::kMessage,
+         ""},
+        {"link to a mail outside", [&](const fs::path& p) { fs::create_symlink(outside, p); },
+         Kind::kSkipped, "dowiązanie symboliczne"},
+        {"link to a system file", [](const fs::path& p) { fs::create_symlink("/etc/passwd", p); },
+         Kind::kSkipped, "dowiązanie symboliczne"},
+        {"dangling link", [](const fs::path& p) { fs::create_symlink("/nonexistent/x", p); },
+         Kind::kSkipped, "dowiązanie symboliczne"},
+        // Opening a pipe for reading would wait for a writer for ever.
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, Kind::kSkipped,
+         "potok"},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, Kind::kSkipped, "katalog"},
+        {"vanished before reading", [](const fs::path&) {}, Kind::kGone, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir / ("entry" + std::to_string(++n));
+        c.make(path);
+        const MaildirEntry entry = ReadMaildirEntry(path);
+        EXPECT_EQ(entry.kind, c.kind);
+        EXPECT_EQ(entry.reason, c.reason);
+        EXPECT_EQ(entry.bytes, c.kind == Kind::kMessage ? "From: <a@x>\n\nhej\n" : "");
+    }
+    EXPECT_EQ(ReadFile(outside), "From: <x@x>\n\nspoza skrzynki\n");
+}
+
+TEST_F(MaildirEntries, ADeviceIsNeverOpened) {
+    const fs::path path = Maildir() / "new" / "1.tty";
+    // The console: opening it would be felt. Only root can make the node.
+    if (mknod(path.c_str(), S_IFCHR | 0600, makedev(5, 1)) != 0) {
+        GTEST_SKIP() << "making a device node needs root";
+    }
+    const MaildirEntry entry = ReadMaildirEntry(path);
+    EXPECT_EQ(entry.kind, Kind::kSkipped);
+    EXPECT_EQ(entry.reason, "urządzenie");
+}
+
+constexpr uid_t kNobody = 65534;
+
+// The real program as an unprivileged user (root's reads pass every mode): its standard output,
+// and its exit status.
+int IngestAsUnprivileged(const fs::path& root, const fs::path& database, const fs::path& maildir,
+                         std::string& printed) {
+    const fs::path output = root / "ingest.out";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0) {
+            for (const auto& entry : fs::recursive_directory_iterator(root)) {
+                lchown(entry.path().c_str(), kNobody, kNobody);
+            }
+            if (chown(root.c_str(), kNobody, kNobody) != 0 || setgroups(0, nullptr) != 0 ||
+                setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+                _exit(120);
+            }
+        }
+        const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(121);
+        execl(COLLECTOR_BINARY, COLLECTOR_BINARY, "ingest", database.c_str(), maildir.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(122);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    printed = ReadFile(output);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A run meets every kind of entry that is no message and still takes the mails after them;
+// what it could not read stays for the operator, and the next run reports it again.
+TEST_F(MaildirEntries, NoEntryStopsTheRun) {
+    const fs::path outside = scratch.path() / "outside";
+    WriteFile(outside, ScoreMail("o@x", "obcy@x", Profile("Obcy", kOneGame)));
+    fs::create_symlink(outside, Maildir() / "new" / "1.link");
+    fs::create_symlink("/etc/passwd", Maildir() / "new" / "2.passwd");
+    ASSERT_EQ(mkfifo((Maildir() / "new" / "3.pipe").c_str(), 0600), 0);
+    fs::create_directory(Maildir() / "new" / "4.folder");
+    Deliver("5.locked", ScoreMail("m5@x", "ala@x", Profile("Ala", kOneGame)));
+    fs::permissions(Maildir() / "new" / "5.locked", fs::perms::none);
+    fs::create_symlink(outside, Maildir() / "cur" / "6.link:2,S");
+    Deliver("7.a", ScoreMail("m7@x", "ola@x", Profile("Ola", kOneGame)));
+
+    std::string printed;
+    ASSERT_EQ(IngestAsUnprivileged(scratch.path(), Database(), Maildir(), printed), 0) << printed;
+    EXPECT_EQ(printed,
+              "new/1.link: dowiązanie symboliczne, pominięte\n"
+              "new/2.passwd: dowiązanie symboliczne, pominięte\n"
+              "new/3.pipe: potok, pominięte\n"
+              "new/4.folder: katalog, pominięte\n"
+              "new/5.locked: nie można odczytać: Permission denied, pominięte\n"
+              "cur/6.link:2,S: dowiązanie symboliczne, pominięte\n"
+              "wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 6\n");
+    EXPECT_EQ(Folder("new"),
+              (std::vector<std::string>{"1.link", "2.passwd", "3.pipe", "4.folder", "5.locked"}));
+    EXPECT_EQ(Folder("cur"), (std::vector<std::string>{"6.link:2,S", "7.a:2,S"}));
+}
+
+// A message taken but not moved is reported with the folder at fault, and the next run that can
+// move it counts it known.
+TEST_F(MaildirEntries, AMessageThatCannotBeMovedIsReportedAndMovedLater) {
+    Deliver("1.a", ScoreMail("m1@x", "ala@x", Profile("Ala", kOneGame)));
+    Deliver("2.b", ScoreMail("m2@x", "ola@x", Profile("Ola", kOneGame)));
+    fs::permissions(Maildir() / "cur", fs::perms::owner_read | fs::perms::owner_exec);
+
+    std::string printed;
+    ASSERT_EQ(IngestAsUnprivileged(scratch.path(), Database(), Maildir(), printed), 0) << printed;
+    EXPECT_EQ(printed,
+              "new/1.a: nie można przenieść z new/ do cur/: katalog cur/: Permission denied\n"
+              "new/2.b: nie można przenieść z new/ do cur/: katalog cur/: Permission denied\n"
+              "wiadomości: 2, przyjęte: 2, już znane: 0, odrzucone: 0, pominięte: 0\n");
+    EXPECT_EQ(Folder("new"), (std::vector<std::string>{"1.a", "2.b"}));
+
+    fs::permissions(Maildir() / "cur", fs::perms::owner_all);
+    ASSERT_EQ(IngestAsUnprivileged(scratch.path(), Database(), Maildir(), printed), 0) << printed;
+    EXPECT_EQ(printed, "wiadomości: 2, przyjęte: 0, już znane: 2, odrzucone: 0, pominięte: 0\n");
+    EXPECT_EQ(Folder("cur"), (std::vector<std::string>{"1.a:2,S", "2.b:2,S"}));
+}
+
+}  // namespace
