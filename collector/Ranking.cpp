@@ -82,7 +82,7 @@ std::string CombinationPage(const CombinationRanking& entry) {
 }
 
 [[noreturn]] void Fail(const fs::path& path) {
-    throw std::system_error(errno, std::generic_category(), path.string());
+    throw SiteError("nie można zapisać " + path.string() + ": " + std::strerror(errno));
 }
 
 // Writes beside the target and renames over it.
@@ -131,7 +131,12 @@ void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& 
 }
 
 void WriteRankingSite(const std::vector<CombinationRanking>& ranking, const fs::path& directory) {
-    fs::create_directories(directory);
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error) {
+        throw SiteError("nie można utworzyć katalogu " + directory.string() + ": " +
+                        error.message());
+    }
     for (const CombinationRanking& entry : ranking) {
         ReplaceFile(directory / PageName(entry.combination), CombinationPage(entry));
     }

@@ -3,9 +3,16 @@
 
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 #include "collector/ScoreStore.h"
+
+// The web folder or a page in it cannot be written.
+class SiteError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // A heading per combination, then "place. name: best score, gier: games" per player.
 void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& out);

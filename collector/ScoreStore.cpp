@@ -1,8 +1,16 @@
 #include "collector/ScoreStore.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 #include <utility>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,6 +65,64 @@ void SwitchToWriteAheadLog(sqlite3* db) {
         std::this_thread::sleep_for(kPause);
     }
     Execute(db, "PRAGMA journal_mode=WAL");
+}
+
+sqlite3* Open(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    const int result = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (result == SQLITE_OK) return db;
+    std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+    sqlite3_close(db);
+    // The system's reason says more than SQLite's "unable to open database file".
+    if ((flags & SQLITE_OPEN_CREATE) == 0 && access(path.c_str(), R_OK) != 0) {
+        text = std::strerror(errno);
+    }
+    throw StoreError(text);
+}
+
+bool CanRead(sqlite3* db) {
+    return sqlite3_exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr) ==
+           SQLITE_OK;
+}
+
+// The file as an SQLite URI that promises it does not change while open.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[c & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// SQLite's quick check: a damaged file is refused before anything is written into it, so the
+// damage does not spread and no message is marked as handled by it.
+void RefuseIfDamaged(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    int result = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    std::string finding;
+    if (result == SQLITE_OK) {
+        result = sqlite3_step(check);
+        if (result == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            finding = text != nullptr ? text : "";
+            std::replace(finding.begin(), finding.end(), '\n', ' ');
+        }
+    }
+    if (result != SQLITE_OK && result != SQLITE_ROW) finding = sqlite3_errmsg(db);
+    const int code = sqlite3_errcode(db) & 0xff;
+    sqlite3_finalize(check);
+    if (finding == "ok") return;
+    if (result == SQLITE_ROW || code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+        throw StoreError("plik uszkodzony, nie zapisano niczego (" + finding + ")");
+    }
+    throw StoreError(finding);
 }
 
 }  // namespace
@@ -128,16 +194,21 @@ class Transaction {
 
 }  // namespace
 
-ScoreStore::ScoreStore(const std::string& path) {
-    const int result =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (result != SQLITE_OK) {
-        std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+ScoreStore::ScoreStore(const std::string& path, Access access) {
+    const int flags = access == Access::kReadOnly ? SQLITE_OPEN_READONLY
+                                                  : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    db = Open(path, flags);
+    if (access == Access::kReadOnly && !CanRead(db) && !fs::exists(path + "-wal")) {
+        // A reader of a database in write-ahead mode needs its shared-memory file, which it
+        // cannot make in a folder it may not write to. With no log beside it, no writer has
+        // the file open, and the file can be read as it stands.
         sqlite3_close(db);
-        throw StoreError(text);
+        db = Open(ImmutableUri(path), flags | SQLITE_OPEN_URI);
     }
     try {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (access == Access::kReadOnly) return;
+        RefuseIfDamaged(db);
         // The write-ahead log lets a commit return without waiting for the disk; a commit lost
         // to a power cut is taken again from cur/, which every run reads.
         SwitchToWriteAheadLog(db);

@@ -31,8 +31,14 @@ struct CombinationRanking {
 
 class ScoreStore {
   public:
-    // Opens or creates the database file; ":memory:" keeps it in memory.
-    explicit ScoreStore(const std::string& path);
+    enum class Access {
+        kWrite,     // creates the file when missing, and first checks that it is sound
+        kReadOnly,  // never creates nor writes the file
+    };
+
+    // Opens the database file; ":memory:" keeps it in memory. Throws StoreError when the file
+    // cannot be opened or, for writing, is damaged.
+    explicit ScoreStore(const std::string& path, Access access = Access::kWrite);
     ~ScoreStore();
     ScoreStore(const ScoreStore&) = delete;
     ScoreStore& operator=(const ScoreStore&) = delete;

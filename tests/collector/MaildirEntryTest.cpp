@@ -1,12 +1,8 @@
 // Whatever stands in a Maildir folder: only regular files are read, the rest is reported and
 // left where it is, and the run goes on.
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -24,7 +20,13 @@ using Kind = MaildirEntry::Kind;
 
 const std::string kOneGame = "[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=312,918\r\n";
 
-class MaildirEntries : public MaildirTest {};
+class MaildirEntries : public MaildirTest {
+  protected:
+    CollectorRun Ingest() {
+        return RunCollector({"ingest", Database().string(), Maildir().string()}, scratch.path(),
+                            true);
+    }
+};
 
 TEST_F(MaildirEntries, OnlyARegularFileIsRead) {
     const fs::path dir = Maildir() / "new";
@@ -75,36 +77,6 @@ TEST_F(MaildirEntries, ADeviceIsNeverOpened) {
     EXPECT_EQ(entry.reason, "urządzenie");
 }
 
-constexpr uid_t kNobody = 65534;
-
-// The real program as an unprivileged user (root's reads pass every mode): its standard output,
-// and its exit status.
-int IngestAsUnprivileged(const fs::path& root, const fs::path& database, const fs::path& maildir,
-                         std::string& printed) {
-    const fs::path output = root / "ingest.out";
-    const pid_t child = fork();
-    if (child == 0) {
-        if (getuid() == 0) {
-            for (const auto& entry : fs::recursive_directory_iterator(root)) {
-                lchown(entry.path().c_str(), kNobody, kNobody);
-            }
-            if (chown(root.c_str(), kNobody, kNobody) != 0 || setgroups(0, nullptr) != 0 ||
-                setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-                _exit(120);
-            }
-        }
-        const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(121);
-        execl(COLLECTOR_BINARY, COLLECTOR_BINARY, "ingest", database.c_str(), maildir.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(122);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    printed = ReadFile(output);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A run meets every kind of entry that is no message and still takes the mails after them;
 // what it could not read stays for the operator, and the next run reports it again.
 TEST_F(MaildirEntries, NoEntryStopsTheRun) {
@@ -119,9 +91,9 @@ TEST_F(MaildirEntries, NoEntryStopsTheRun) {
     fs::create_symlink(outside, Maildir() / "cur" / "6.link:2,S");
     Deliver("7.a", ScoreMail("m7@x", "ola@x", Profile("Ola", kOneGame)));
 
-    std::string printed;
-    ASSERT_EQ(IngestAsUnprivileged(scratch.path(), Database(), Maildir(), printed), 0) << printed;
-    EXPECT_EQ(printed,
+    const CollectorRun run = Ingest();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
               "new/1.link: dowiązanie symboliczne, pominięte\n"
               "new/2.passwd: dowiązanie symboliczne, pominięte\n"
               "new/3.pipe: potok, pominięte\n"
@@ -141,17 +113,18 @@ TEST_F(MaildirEntries, AMessageThatCannotBeMovedIsReportedAndMovedLater) {
     Deliver("2.b", ScoreMail("m2@x", "ola@x", Profile("Ola", kOneGame)));
     fs::permissions(Maildir() / "cur", fs::perms::owner_read | fs::perms::owner_exec);
 
-    std::string printed;
-    ASSERT_EQ(IngestAsUnprivileged(scratch.path(), Database(), Maildir(), printed), 0) << printed;
-    EXPECT_EQ(printed,
+    const CollectorRun run = Ingest();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
               "new/1.a: nie można przenieść z new/ do cur/: katalog cur/: Permission denied\n"
               "new/2.b: nie można przenieść z new/ do cur/: katalog cur/: Permission denied\n"
               "wiadomości: 2, przyjęte: 2, już znane: 0, odrzucone: 0, pominięte: 0\n");
     EXPECT_EQ(Folder("new"), (std::vector<std::string>{"1.a", "2.b"}));
 
     fs::permissions(Maildir() / "cur", fs::perms::owner_all);
-    ASSERT_EQ(IngestAsUnprivileged(scratch.path(), Database(), Maildir(), printed), 0) << printed;
-    EXPECT_EQ(printed, "wiadomości: 2, przyjęte: 0, już znane: 2, odrzucone: 0, pominięte: 0\n");
+    const CollectorRun again = Ingest();
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "wiadomości: 2, przyjęte: 0, już znane: 2, odrzucone: 0, pominięte: 0\n");
     EXPECT_EQ(Folder("cur"), (std::vector<std::string>{"1.a:2,S", "2.b:2,S"}));
 }
 
