@@ -11,7 +11,7 @@ packages=(
     thunderbird python3-aiosmtpd dbus iproute2 locales
     clang-14 libclang-rt-14-dev clang-format-14 git
     file dpkg-dev desktop-file-utils appstream lintian
-    libgmime-3.0-dev libsqlite3-dev chromium python3 man-db
+    libgmime-3.0-dev libsqlite3-dev chromium python3 man-db systemd
 )
 
 missing=()
