@@ -8,10 +8,11 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xdg-utils xvfb xdotool x11-utils x11-xserver-utils x11-apps libx11-dev libxfixes-dev
-    thunderbird python3-aiosmtpd dbus iproute2 locales
+    thunderbird dbus iproute2 locales
     clang-14 libclang-rt-14-dev clang-format-14 git
     file dpkg-dev desktop-file-utils appstream lintian
-    libgmime-3.0-dev libsqlite3-dev chromium python3 man-db systemd
+    libgmime-3.0-dev libsqlite3-dev libicu-dev chromium python3 man-db systemd
+    exim4-daemon-light
 )
 
 missing=()

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # A score mail's whole way, inside a private network namespace with only loopback: a real SMTP
-# client sends the game's profile to a local SMTP server that delivers into a Maildir as a mail
-# server does; `ingest` takes it, `ranking` shows the player with the score, and the published
+# client sends the game's profile to Debian's mail server, which delivers it into a Maildir; `ingest` takes it, `ranking` shows the player with the score, and the published
 # page, opened in headless Chromium, shows the same table.
 set -euo pipefail
 collector=$1
@@ -9,13 +8,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/mail-session.sh"
 enter_private_network "$@"
 source "$here/../e2e/x-session.sh"
-on_cleanup stop_mail_sink
+on_cleanup stop_mail_server
 
-start_mail_sink
+start_mail_server
 
 # The profile as the game writes it after two games of "standard plus", with the player's name
 # in Windows-1250, sent as a mail client sends the score mail.
-/usr/bin/python3 - "$sink_port" <<'PY' || fail "the mail was not sent"
+/usr/bin/python3 - "$smtp_port" <<'PY' || fail "the mail was not sent"
 import smtplib
 import sys
 from email.message import EmailMessage

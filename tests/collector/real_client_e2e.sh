@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole loop with a real mail client: the game holds two finished games of "standard plus";
-# F11, a name and Enter hand the profile to Thunderbird, which sends it to an SMTP server on
-# loopback that delivers into a Maildir. `ingest` takes the mail, `ranking` shows the player
+# F11, a name and Enter hand the profile to Thunderbird, which sends it to Debian's mail server
+# on loopback, which delivers into a Maildir. `ingest` takes the mail, `ranking` shows the player
 # with the game's best score, and the published page in headless Chromium shows the same table.
 # Usage: real_client_e2e.sh PATH_TO_ZAMBROLA PATH_TO_COLLECTOR
 set -euo pipefail
@@ -12,13 +12,13 @@ e2e=$(cd "$(dirname "$0")/../e2e" && pwd)
 source "$e2e/mail-session.sh"
 enter_private_network "$@"
 source "$e2e/x-session.sh"
-on_cleanup stop_mail_sink
+on_cleanup stop_mail_server
 on_cleanup stop_thunderbird
 
 name='Paweł Żółć'
 
 start_x_server
-start_mail_sink
+start_mail_server
 set_up_thunderbird gracz@example.org
 mkdir -p "$XDG_CONFIG_HOME/zambrola"
 printf '[Wynik_3_5_8_8_1_1]\r\nLiczba=2\r\nWynik_1=90,77\r\nWynik_2=312,918\r\n' \
