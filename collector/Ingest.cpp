@@ -91,7 +91,8 @@ Outcome Handle(ScoreStore& store, const std::string& bytes, const MessageFile& f
         reason = rejection->reason;
         return store.Reject(file.unique, reason);
     }
-    return store.Take(file.unique, taken.key, taken.sender, std::get<Submission>(submission));
+    return store.Take(file.unique, taken.key, taken.sender, std::get<Submission>(submission),
+                      reason);
 }
 
 }  // namespace
@@ -120,13 +121,17 @@ IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& re
         ++counts.messages;
         std::string reason;
         const Outcome outcome = Handle(store, entry.bytes, file, reason);
-        if (outcome == Outcome::kKnown) {
-            ++counts.known;
-        } else if (!reason.empty()) {
-            ++counts.rejected;
-            report << file.folder << '/' << file.name << ": " << reason << '\n';
-        } else {
-            ++counts.taken;
+        switch (outcome) {
+            case Outcome::kKnown:
+                ++counts.known;
+                break;
+            case Outcome::kRejected:
+                ++counts.rejected;
+                report << file.folder << '/' << file.name << ": " << reason << '\n';
+                break;
+            case Outcome::kTaken:
+                ++counts.taken;
+                break;
         }
         moveToCur(file);
     }

@@ -42,7 +42,28 @@ CREATE TABLE IF NOT EXISTS scores(
     message TEXT NOT NULL,
     PRIMARY KEY(player, scheme, colors, columns, rows, refill, shift_right, entry, score, tag)
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS addresses(
+    player TEXT NOT NULL,
+    address TEXT NOT NULL,
+    PRIMARY KEY(player, address)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS removed_players(
+    player TEXT PRIMARY KEY
+) WITHOUT ROWID;
 )sql";
+
+// A database from before names had owners: every address a player's mail came from owns it.
+constexpr const char* kOwnersFromMessages =
+    "INSERT OR IGNORE INTO addresses(player, address) "
+    "SELECT DISTINCT player, lower(sender) FROM messages WHERE sender <> ''";
+
+// Addresses are compared without regard to ASCII letter case, as mail servers deliver them.
+std::string AddressKey(std::string address) {
+    for (char& c : address) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return address;
+}
 
 void Execute(sqlite3* db, const char* sql) {
     char* message = nullptr;
@@ -214,7 +235,10 @@ ScoreStore::ScoreStore(const std::string& path, Access access) {
         SwitchToWriteAheadLog(db);
         Execute(db, "PRAGMA synchronous=NORMAL");
         Transaction transaction(db);
+        const bool owned =
+            Statement(db, "SELECT 1 FROM sqlite_schema WHERE name = 'addresses'").Step();
         Execute(db, kSchema);
+        if (!owned) Execute(db, kOwnersFromMessages);
         transaction.Commit();
     } catch (...) {
         sqlite3_close(db);
@@ -230,17 +254,27 @@ bool ScoreStore::KnowsFile(const std::string& file) {
 }
 
 ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string& messageKey,
-                                     const std::string& sender, const Submission& submission) {
+                                     const std::string& sender, const Submission& submission,
+                                     std::string& rejection) {
     Transaction transaction(db);
     if (KnowsFile(file)) return Outcome::kKnown;
-    Statement(db, "INSERT INTO files(name, rejection) VALUES(?1, NULL)").Bind(1, file).Step();
-
-    Statement message(db, "INSERT OR IGNORE INTO messages(key, sender, player) VALUES(?1, ?2, ?3)");
-    message.Bind(1, messageKey).Bind(2, sender).Bind(3, submission.player).Step();
-    if (sqlite3_changes(db) == 0) {
-        transaction.Commit();  // the file is handled: it is another copy of a known message
+    if (Statement(db, "SELECT 1 FROM messages WHERE key = ?1").Bind(1, messageKey).Step()) {
+        RememberFile(file, nullptr);  // another copy of a known message
+        transaction.Commit();
         return Outcome::kKnown;
     }
+    rejection = Claim(submission.player, sender);
+    if (!rejection.empty()) {
+        RememberFile(file, &rejection);
+        transaction.Commit();
+        return Outcome::kRejected;
+    }
+    RememberFile(file, nullptr);
+    Statement(db, "INSERT INTO messages(key, sender, player) VALUES(?1, ?2, ?3)")
+        .Bind(1, messageKey)
+        .Bind(2, sender)
+        .Bind(3, submission.player)
+        .Step();
 
     Statement score(db,
                     "INSERT OR IGNORE INTO scores(player, scheme, colors, columns, rows, refill, "
@@ -268,11 +302,61 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
 
 ScoreStore::Outcome ScoreStore::Reject(const std::string& file, const std::string& reason) {
     Transaction transaction(db);
-    Statement insert(db, "INSERT OR IGNORE INTO files(name, rejection) VALUES(?1, ?2)");
-    insert.Bind(1, file).Bind(2, reason).Step();
-    const bool added = sqlite3_changes(db) > 0;
+    if (KnowsFile(file)) return Outcome::kKnown;
+    RememberFile(file, &reason);
     transaction.Commit();
-    return added ? Outcome::kTaken : Outcome::kKnown;
+    return Outcome::kRejected;
+}
+
+void ScoreStore::RememberFile(const std::string& file, const std::string* rejection) {
+    Statement insert(db, "INSERT INTO files(name, rejection) VALUES(?1, ?2)");
+    insert.Bind(1, file);
+    if (rejection != nullptr) insert.Bind(2, *rejection);
+    insert.Step();
+}
+
+std::string ScoreStore::Claim(const std::string& player, const std::string& sender) {
+    if (Statement(db, "SELECT 1 FROM removed_players WHERE player = ?1").Bind(1, player).Step()) {
+        return "gracz usunięty z rankingu";
+    }
+    if (sender.empty()) return "brak adresu nadawcy";
+    const std::string address = AddressKey(sender);
+    Statement owners(db, "SELECT address = ?2 FROM addresses WHERE player = ?1");
+    owners.Bind(1, player).Bind(2, address);
+    bool owned = false;
+    while (owners.Step()) {
+        if (owners.Int(0) != 0) return {};
+        owned = true;
+    }
+    if (owned) return "nazwa gracza należy do innego adresu";
+    Statement(db, "INSERT INTO addresses(player, address) VALUES(?1, ?2)")
+        .Bind(1, player)
+        .Bind(2, address)
+        .Step();
+    return {};
+}
+
+void ScoreStore::Allow(const std::string& player, const std::string& address) {
+    Transaction transaction(db);
+    Statement(db, "DELETE FROM removed_players WHERE player = ?1").Bind(1, player).Step();
+    Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
+        .Bind(1, player)
+        .Bind(2, AddressKey(address))
+        .Step();
+    transaction.Commit();
+}
+
+int64_t ScoreStore::Remove(const std::string& player) {
+    Transaction transaction(db);
+    Statement(db, "DELETE FROM scores WHERE player = ?1").Bind(1, player).Step();
+    const int64_t scores = sqlite3_changes64(db);
+    Statement(db, "DELETE FROM messages WHERE player = ?1").Bind(1, player).Step();
+    Statement(db, "DELETE FROM addresses WHERE player = ?1").Bind(1, player).Step();
+    Statement(db, "INSERT OR IGNORE INTO removed_players(player) VALUES(?1)")
+        .Bind(1, player)
+        .Step();
+    transaction.Commit();
+    return scores;
 }
 
 std::vector<CombinationRanking> ScoreStore::Ranking() {

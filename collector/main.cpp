@@ -1,10 +1,13 @@
 // zambrola-collector: mailed score profiles become a ranking per combination of settings.
+#include <cstdint>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "collector/CanonicalName.h"
 #include "collector/Ingest.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
@@ -17,7 +20,9 @@ constexpr int kFailure = 1;
 // The manual page's synopsis, word for word.
 constexpr const char* kUsage =
     "użycie: zambrola-collector ingest DB MAILDIR\n"
-    "        zambrola-collector ranking DB [--html DIR]\n";
+    "        zambrola-collector ranking DB [--html DIR]\n"
+    "        zambrola-collector allow DB NAME ADDRESS\n"
+    "        zambrola-collector remove DB NAME\n";
 
 int RunIngest(const std::string& database, const std::string& maildir) {
     ScoreStore store(database, ScoreStore::Access::kWrite);
@@ -44,6 +49,28 @@ int RunRanking(const std::string& database, const std::string* htmlDirectory) {
     return 0;
 }
 
+// The name as the collector knows it; a name with nothing visible is no name.
+std::string PlayerNamed(const std::string& typed) {
+    const std::string name = CanonicalName(typed);
+    if (name.empty()) throw std::runtime_error("pusta nazwa gracza");
+    return name;
+}
+
+int RunAllow(const std::string& database, const std::string& typedName,
+             const std::string& address) {
+    const std::string name = PlayerNamed(typedName);
+    ScoreStore(database, ScoreStore::Access::kWrite).Allow(name, address);
+    std::cout << "gracz " << name << ": dopuszczony adres " << address << '\n';
+    return 0;
+}
+
+int RunRemove(const std::string& database, const std::string& typedName) {
+    const std::string name = PlayerNamed(typedName);
+    const int64_t scores = ScoreStore(database, ScoreStore::Access::kWrite).Remove(name);
+    std::cout << "gracz " << name << ": usunięty, wyników: " << scores << '\n';
+    return 0;
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.size() == 1 && args[0] == "--help") {
         std::cout << kUsage;
@@ -54,6 +81,8 @@ int Run(const std::vector<std::string>& args) {
     if (args.size() == 4 && args[0] == "ranking" && args[2] == "--html") {
         return RunRanking(args[1], &args[3]);
     }
+    if (args.size() == 4 && args[0] == "allow") return RunAllow(args[1], args[2], args[3]);
+    if (args.size() == 3 && args[0] == "remove") return RunRemove(args[1], args[2]);
     std::cerr << kUsage;
     return kUsageError;
 }

@@ -18,14 +18,15 @@ const Combination kStandardPlus{3, 5, 8, 8, 1, 1};
 class RankingFromStore : public ::testing::Test {
   protected:
     // One message per call; `scores` are (entry, score, tag) of one combination.
-    void Send(const std::string& key, const std::string& sender, const std::string& player,
-              const Combination& combination,
-              std::initializer_list<std::tuple<int32_t, int32_t, int64_t>> scores) {
+    ScoreStore::Outcome Send(const std::string& key, const std::string& sender,
+                             const std::string& player, const Combination& combination,
+                             std::initializer_list<std::tuple<int32_t, int32_t, int64_t>> scores) {
         Submission submission{player, {}};
         for (const auto& [entry, score, tag] : scores) {
             submission.scores.push_back({combination, entry, score, tag});
         }
-        store.Take("file-" + key, key, sender, submission);
+        std::string rejection;
+        return store.Take("file-" + key, key, sender, submission, rejection);
     }
 
     std::string Text() {
@@ -58,9 +59,13 @@ TEST_F(RankingFromStore, ResentProfilesAndEqualScoresOfDifferentGames) {
     EXPECT_EQ(Text(), "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 2\n");
 }
 
-TEST_F(RankingFromStore, SameNameFromTwoAddressesIsOnePlayer) {
-    Send("a", "ala@home.example", "Ala", kStandardPlus, {{1, 100, 1}});
-    Send("b", "ala@work.example", "Ala", kStandardPlus, {{1, 250, 2}});
+TEST_F(RankingFromStore, ANameFromItsSecondAllowedAddressIsOnePlayer) {
+    using Outcome = ScoreStore::Outcome;
+    EXPECT_EQ(Send("a", "ala@home.example", "Ala", kStandardPlus, {{1, 100, 1}}), Outcome::kTaken);
+    EXPECT_EQ(Send("b", "ala@work.example", "Ala", kStandardPlus, {{1, 250, 2}}),
+              Outcome::kRejected);
+    store.Allow("Ala", "Ala@Work.example");
+    EXPECT_EQ(Send("c", "ala@work.example", "Ala", kStandardPlus, {{1, 250, 2}}), Outcome::kTaken);
     const std::string text = Text();
     EXPECT_EQ(text, "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 250, gier: 2\n");
     EXPECT_EQ(text.find("example"), std::string::npos);  // addresses are never published
