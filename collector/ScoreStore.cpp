@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 #include <utility>
@@ -40,6 +41,7 @@ CREATE TABLE IF NOT EXISTS scores(
     score INTEGER NOT NULL,
     tag INTEGER NOT NULL,
     message TEXT NOT NULL,
+    first_seen INTEGER,
     PRIMARY KEY(player, scheme, colors, columns, rows, refill, shift_right, entry, score, tag)
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS addresses(
@@ -51,6 +53,16 @@ CREATE TABLE IF NOT EXISTS removed_players(
     player TEXT PRIMARY KEY
 ) WITHOUT ROWID;
 )sql";
+
+// A database from before arrival times were kept: its scores arrived at an unknown time (NULL).
+bool HasFirstSeen(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('scores') WHERE name = 'first_seen'",
+                       -1, &statement, nullptr);
+    const bool found = statement != nullptr && sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return found;
+}
 
 // A database from before names had owners: every address a player's mail came from owns it.
 constexpr const char* kOwnersFromMessages =
@@ -239,6 +251,7 @@ ScoreStore::ScoreStore(const std::string& path, Access access) {
             Statement(db, "SELECT 1 FROM sqlite_schema WHERE name = 'addresses'").Step();
         Execute(db, kSchema);
         if (!owned) Execute(db, kOwnersFromMessages);
+        if (!HasFirstSeen(db)) Execute(db, "ALTER TABLE scores ADD COLUMN first_seen INTEGER");
         transaction.Commit();
     } catch (...) {
         sqlite3_close(db);
@@ -278,8 +291,9 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
 
     Statement score(db,
                     "INSERT OR IGNORE INTO scores(player, scheme, colors, columns, rows, refill, "
-                    "shift_right, entry, score, tag, message) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+                    "shift_right, entry, score, tag, message, first_seen) "
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    const int64_t now = std::time(nullptr);
     for (const SubmittedScore& s : submission.scores) {
         const Combination& c = s.combination;
         score.Bind(1, submission.player)
@@ -293,6 +307,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
             .Bind(9, s.score)
             .Bind(10, s.tag)
             .Bind(11, messageKey)
+            .Bind(12, now)
             .Step();
         score.Reset();
     }
@@ -360,11 +375,18 @@ int64_t ScoreStore::Remove(const std::string& player) {
 }
 
 std::vector<CombinationRanking> ScoreStore::Ranking() {
+    // Per player: the best score, the games, when the best first arrived (the earliest of equal
+    // best scores) and when the player's newest score arrived.
     Statement select(db,
-                     "SELECT scheme, colors, columns, rows, refill, shift_right, player, "
-                     "MAX(score) AS best, COUNT(*) "
+                     "WITH best AS (SELECT scheme, colors, columns, rows, refill, shift_right, "
+                     "player, MAX(score) AS best, COUNT(*) AS games, MAX(first_seen) AS latest "
                      "FROM scores GROUP BY scheme, colors, columns, rows, refill, shift_right, "
-                     "player "
+                     "player) "
+                     "SELECT b.*, (SELECT MIN(s.first_seen) FROM scores s WHERE s.player = "
+                     "b.player AND s.scheme = b.scheme AND s.colors = b.colors AND s.columns = "
+                     "b.columns AND s.rows = b.rows AND s.refill = b.refill AND s.shift_right = "
+                     "b.shift_right AND s.score = b.best) "
+                     "FROM best b "
                      "ORDER BY scheme < 0, scheme, colors, columns, rows, refill, shift_right, "
                      "best DESC, player");
     std::vector<CombinationRanking> ranking;
@@ -374,14 +396,16 @@ std::vector<CombinationRanking> ScoreStore::Ranking() {
             static_cast<int32_t>(select.Int(2)), static_cast<int32_t>(select.Int(3)),
             static_cast<int32_t>(select.Int(4)), static_cast<int32_t>(select.Int(5))};
         if (ranking.empty() || !(ranking.back().combination == combination)) {
-            ranking.push_back({combination, {}});
+            ranking.push_back({combination, {}, 0});
         }
-        std::vector<RankedPlayer>& players = ranking.back().players;
+        CombinationRanking& entry = ranking.back();
+        std::vector<RankedPlayer>& players = entry.players;
         const auto best = static_cast<int32_t>(select.Int(7));
         const int place = !players.empty() && players.back().best == best
                               ? players.back().place
                               : static_cast<int>(players.size()) + 1;
-        players.push_back({place, select.Text(6), best, select.Int(8)});
+        players.push_back({place, select.Text(6), best, select.Int(8), select.Int(10)});
+        entry.changed = std::max(entry.changed, select.Int(9));
     }
     return ranking;
 }

@@ -22,11 +22,13 @@ struct RankedPlayer {
     std::string player;
     int32_t best;
     int64_t games;
+    int64_t bestSeen;  // when the best score first arrived, in seconds since 1970; 0 unknown
 };
 
 struct CombinationRanking {
     Combination combination;
     std::vector<RankedPlayer> players;
+    int64_t changed;  // when its newest score arrived, in seconds since 1970; 0 unknown
 };
 
 class ScoreStore {

@@ -1,5 +1,6 @@
 // zambrola-collector: mailed score profiles become a ranking per combination of settings.
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
@@ -42,7 +43,7 @@ int RunRanking(const std::string& database, const std::string* htmlDirectory) {
         ranking = store.Ranking();
     }
     if (htmlDirectory != nullptr) {
-        WriteRankingSite(ranking, *htmlDirectory);
+        WriteRankingSite(ranking, *htmlDirectory, std::time(nullptr));
     } else {
         PrintRanking(ranking, std::cout);
     }

@@ -103,10 +103,10 @@ TEST_F(RankingFromStore, EveryPresetInTableOrderThenCustomBoards) {
 TEST_F(RankingFromStore, SiteHasAnIndexAndOnePageAPerCombinationWithEscapedNames) {
     Send("a", "a@x", "<script>alert(1)</script> & \"Ola\"", kStandardPlus, {{1, 300, 1}});
     const std::filesystem::path site = scratch.path() / "site";
-    WriteRankingSite(store.Ranking(), site);
+    WriteRankingSite(store.Ranking(), site, 1'800'000'000);
     const std::string index = ReadFile(site / "index.html");
     EXPECT_EQ(index.rfind("<!DOCTYPE html>", 0), 0u);
-    EXPECT_NE(index.find("<a href=\"Wynik_3_5_8_8_1_1.html\">Wyniki (standard plus)"),
+    EXPECT_NE(index.find("<a href=\"Wynik_3_5_8_8_1_1.html\">standard plus</a>"),
               std::string::npos);
     const std::string page = ReadFile(site / "Wynik_3_5_8_8_1_1.html");
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Ola&quot;"),
@@ -118,7 +118,7 @@ TEST_F(RankingFromStore, SiteHasAnIndexAndOnePageAPerCombinationWithEscapedNames
 
 TEST_F(RankingFromStore, EmptyDatabaseGivesNothingToPrintAndAnIndexSayingSo) {
     EXPECT_EQ(Text(), "");
-    WriteRankingSite(store.Ranking(), scratch.path() / "site");
+    WriteRankingSite(store.Ranking(), scratch.path() / "site", 1'800'000'000);
     EXPECT_NE(ReadFile(scratch.path() / "site" / "index.html").find("Brak wyników."),
               std::string::npos);
 }

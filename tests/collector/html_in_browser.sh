@@ -99,14 +99,16 @@ for block in (work / "ranking.txt").read_text(encoding="utf-8").strip().split("\
     blocks[heading] = rows
 
 index = parse(work / "index.dom")
-pages = [link for link in index.links if link[0] != "index.html"]
+pages = [href for href, _ in index.links if href != "index.html"]
 assert len(pages) == len(blocks) == 2, (pages, blocks)
-for href, caption in pages:
-    assert caption in blocks, caption
+shown = []
+for href in pages:
     page = parse(work / href.replace(".html", ".dom"))
-    assert page.h1 == caption, (page.h1, caption)
-    assert [row for row in page.rows if row] == blocks[caption], (page.rows, blocks[caption])
+    assert page.h1.startswith("Zambrola \u2013 "), page.h1
+    # Place, name, best score and games; the last cell says when the best score arrived.
+    shown.append([row[:4] for row in page.rows if row])
     assert "b" not in page.elements, "a name became markup"
+assert sorted(shown) == sorted(blocks.values()), (shown, blocks)
 
 assert blocks["Wyniki (NIESTANDARDOWA): kolorów: 6, plansza: 20x12, przesuwanie w prawo kulek: "
               "nie, dokładanie kulek gdy pusta kolumna: tak"] == [["1", '<b>Zła</b> & "Co"', "90", "2"]]

@@ -42,8 +42,9 @@ expected="Wyniki (standard plus): kolorów: 5, plansza: 8x8"$'\n'"1. $name: 312,
 [ "$(cat "$work/ranking.txt")" = "$expected" ] || fail "ranking: $(cat "$work/ranking.txt")"
 
 "$collector" ranking "$work/db.sqlite" --html "$work/site"
-expected="Wyniki (standard plus): kolorów: 5, plansza: 8x8"$'\n'"1"$'\t'"$name"$'\t'"312"$'\t'"2"
+# The last cell is the day the score arrived.
+expected="Zambrola – standard plus"$'\n'"1"$'\t'"$name"$'\t'"312"$'\t'"2"$'\t'
 page=$(/usr/bin/python3 "$(dirname "$0")/page_table.py" "$work/site/Wynik_3_5_8_8_1_1.html" "$work") ||
     fail "Chromium did not open the page"
-[ "$page" = "$expected" ] || fail "the page shows: $page"
+[[ "$page" =~ ^"$expected"[0-9]{2}\.[0-9]{2}\.[0-9]{4}$ ]] || fail "the page shows: $page"
 echo "PASS"
