@@ -377,18 +377,24 @@ int64_t ScoreStore::Remove(const std::string& player) {
 std::vector<CombinationRanking> ScoreStore::Ranking() {
     // Per player: the best score, the games, when the best first arrived (the earliest of equal
     // best scores) and when the player's newest score arrived.
-    Statement select(db,
-                     "WITH best AS (SELECT scheme, colors, columns, rows, refill, shift_right, "
-                     "player, MAX(score) AS best, COUNT(*) AS games, MAX(first_seen) AS latest "
-                     "FROM scores GROUP BY scheme, colors, columns, rows, refill, shift_right, "
-                     "player) "
-                     "SELECT b.*, (SELECT MIN(s.first_seen) FROM scores s WHERE s.player = "
-                     "b.player AND s.scheme = b.scheme AND s.colors = b.colors AND s.columns = "
-                     "b.columns AND s.rows = b.rows AND s.refill = b.refill AND s.shift_right = "
-                     "b.shift_right AND s.score = b.best) "
-                     "FROM best b "
-                     "ORDER BY scheme < 0, scheme, colors, columns, rows, refill, shift_right, "
-                     "best DESC, player");
+    // A database no ingest has brought up to date yet, read as it is: arrival times unknown.
+    const std::string seen = HasFirstSeen(db) ? "first_seen" : "NULL";
+    const std::string sql =
+        "WITH best AS (SELECT scheme, colors, columns, rows, refill, shift_right, player, "
+        "MAX(score) AS best, COUNT(*) AS games, MAX(" +
+        seen +
+        ") AS latest "
+        "FROM scores GROUP BY scheme, colors, columns, rows, refill, shift_right, player) "
+        "SELECT b.*, (SELECT MIN(" +
+        seen +
+        ") FROM scores s WHERE s.player = b.player AND "
+        "s.scheme = b.scheme AND s.colors = b.colors AND s.columns = b.columns AND "
+        "s.rows = b.rows AND s.refill = b.refill AND s.shift_right = b.shift_right AND "
+        "s.score = b.best) "
+        "FROM best b "
+        "ORDER BY scheme < 0, scheme, colors, columns, rows, refill, shift_right, best DESC, "
+        "player";
+    Statement select(db, sql.c_str());
     std::vector<CombinationRanking> ranking;
     while (select.Step()) {
         const Combination combination{

@@ -191,6 +191,48 @@ TEST_F(DatabaseFiles, AFullDiskStopsTheRunWithoutLosingAMessage) {
     umount2(disk.c_str(), MNT_DETACH);
 }
 
+// A database the previous version wrote: no arrival times, no owners of names.
+TEST_F(DatabaseFiles, ADatabaseOfThePreviousVersionIsReadAndThenBroughtUpToDate) {
+    const fs::path old = scratch.path() / "old.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE files(name TEXT PRIMARY KEY, rejection TEXT) WITHOUT ROWID;"
+                     "CREATE TABLE messages(key TEXT PRIMARY KEY, sender TEXT NOT NULL, "
+                     "player TEXT NOT NULL) WITHOUT ROWID;"
+                     "CREATE TABLE scores(player TEXT NOT NULL, scheme INTEGER NOT NULL, "
+                     "colors INTEGER NOT NULL, columns INTEGER NOT NULL, rows INTEGER NOT "
+                     "NULL, refill INTEGER NOT NULL, shift_right INTEGER NOT NULL, entry "
+                     "INTEGER NOT NULL, score INTEGER NOT NULL, tag INTEGER NOT NULL, "
+                     "message TEXT NOT NULL, PRIMARY KEY(player, scheme, colors, columns, "
+                     "rows, refill, shift_right, entry, score, tag)) WITHOUT ROWID;"
+                     "INSERT INTO files VALUES('0.old', NULL);"
+                     "INSERT INTO messages VALUES('id:old@x', 'Ala@X', 'Ala');"
+                     "INSERT INTO scores VALUES('Ala', 3, 5, 8, 8, 1, 1, 1, 200, 7, "
+                     "'id:old@x');",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    const std::string ranking =
+        "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 200, gier: 1\n";
+    EXPECT_EQ(RunCollector({"ranking", old.string()}, scratch.path()).out, ranking);
+    const CollectorRun pages =
+        RunCollector({"ranking", old.string(), "--html", Web().string()}, scratch.path());
+    EXPECT_EQ(pages.status, 0) << pages.err;
+
+    // The name belongs to the address its mail came from: the mail in cur/ from that address
+    // counts, the new one from another address does not.
+    Deliver("2.b", ScoreMail("m2@x", "eve@x", Profile("Ala", kOneGame)));
+    const CollectorRun ingest =
+        RunCollector({"ingest", old.string(), Maildir().string()}, scratch.path());
+    EXPECT_EQ(ingest.status, 0) << ingest.err;
+    EXPECT_NE(ingest.out.find("new/2.b: nazwa gracza należy do innego adresu\n"), std::string::npos)
+        << ingest.out;
+    EXPECT_EQ(RunCollector({"ranking", old.string()}, scratch.path()).out,
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312, gier: 2\n");
+}
+
 TEST(CollectorCommandLine, HelpIsTheManualsSynopsisOnStandardOutput) {
     ScratchDirectory scratch("zambrola-collector");
     const CollectorRun help = RunCollector({"--help"}, scratch.path());
