@@ -109,23 +109,28 @@ TEST_F(MaildirEntries, NoEntryStopsTheRun) {
 // A message taken but not moved is reported with the folder at fault, and the next run that can
 // move it counts it known.
 TEST_F(MaildirEntries, AMessageThatCannotBeMovedIsReportedAndMovedLater) {
-    Deliver("1.a", ScoreMail("m1@x", "ala@x", Profile("Ala", kOneGame)));
-    Deliver("2.b", ScoreMail("m2@x", "ola@x", Profile("Ola", kOneGame)));
-    fs::permissions(Maildir() / "cur", fs::perms::owner_read | fs::perms::owner_exec);
+    int n = 0;
+    for (const char* folder : {"cur", "new"}) {
+        SCOPED_TRACE(folder);
+        const std::string name = std::to_string(++n) + ".a";
+        Deliver(name, ScoreMail("m" + name + "@x", "ala@x", Profile("Ala", kOneGame)));
+        fs::permissions(Maildir() / folder, fs::perms::owner_read | fs::perms::owner_exec);
 
-    const CollectorRun run = Ingest();
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "new/1.a: nie można przenieść z new/ do cur/: katalog cur/: Permission denied\n"
-              "new/2.b: nie można przenieść z new/ do cur/: katalog cur/: Permission denied\n"
-              "wiadomości: 2, przyjęte: 2, już znane: 0, odrzucone: 0, pominięte: 0\n");
-    EXPECT_EQ(Folder("new"), (std::vector<std::string>{"1.a", "2.b"}));
+        const CollectorRun run = Ingest();
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "new/" + name + ": nie można przenieść z new/ do cur/: katalog " +
+                               folder + "/: Permission denied\n" +
+                               "wiadomości: " + std::to_string(n) + ", przyjęte: 1, już znane: " +
+                               std::to_string(n - 1) + ", odrzucone: 0, pominięte: 0\n");
+        EXPECT_EQ(Folder("new"), std::vector<std::string>{name});
 
-    fs::permissions(Maildir() / "cur", fs::perms::owner_all);
-    const CollectorRun again = Ingest();
-    ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, "wiadomości: 2, przyjęte: 0, już znane: 2, odrzucone: 0, pominięte: 0\n");
-    EXPECT_EQ(Folder("cur"), (std::vector<std::string>{"1.a:2,S", "2.b:2,S"}));
+        fs::permissions(Maildir() / folder, fs::perms::owner_all);
+        const CollectorRun again = Ingest();
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, "wiadomości: " + std::to_string(n) + ", przyjęte: 0, już znane: " +
+                                 std::to_string(n) + ", odrzucone: 0, pominięte: 0\n");
+        EXPECT_TRUE(Folder("new").empty());
+    }
 }
 
 }  // namespace
