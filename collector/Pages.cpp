@@ -214,7 +214,16 @@ std::string PageName(const Combination& combination, std::size_t page) {
 }
 
 bool IsCombinationPage(std::string_view name) {
-    return name.starts_with("Wynik_") && name.ends_with(".html");
+    constexpr std::string_view kSuffix = ".html";
+    if (!name.ends_with(kSuffix)) return false;
+    std::string_view section = name.substr(0, name.size() - kSuffix.size());
+    // A further page: "-" and its number, from 2, after the section name.
+    const std::size_t dash = section.rfind('-');
+    if (dash != std::string_view::npos && dash + 1 < section.size() && section[dash + 1] != '0' &&
+        section.find_first_not_of("0123456789", dash + 1) == std::string_view::npos) {
+        section = section.substr(0, dash);
+    }
+    return CombinationOfSection(section).has_value();
 }
 
 std::string PublishedTime(int64_t secondsSince1970) {

@@ -28,8 +28,8 @@ std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking)
 // second page on.
 std::string PageName(const Combination& combination, std::size_t page = 1);
 
-// Whether `name` is one of the combination pages this writer makes (and so its to remove when
-// no longer made).
+// Whether `name` is a file name this writer gives a combination's page (and so one to remove
+// when no longer made).
 bool IsCombinationPage(std::string_view name);
 
 // The time shown for kPublishedMark: UTC, to the minute.

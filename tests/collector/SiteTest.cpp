@@ -177,9 +177,11 @@ TEST_F(Site, ARunRewritesOnlyChangedPagesAndClearsWhatIsGone) {
                         fs::file_time_type::clock::now() - std::chrono::hours(2));
     WriteFile(Dir() / ".zambrola-Xy34Zw", "being written");
     WriteFile(Dir() / "favicon.ico", "icon");
+    WriteFile(Dir() / "Wynik_tygodnia.html", "the operator's own page");
     WriteRankingSite({Players(kStandardPlus, 4)}, Dir(), kPublished + 2 * kDay);
-    EXPECT_EQ(Files(), (std::vector<std::string>{".zambrola-Xy34Zw", "Wynik_3_5_8_8_1_1.html",
-                                                 "favicon.ico", "index.html"}));
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{".zambrola-Xy34Zw", "Wynik_3_5_8_8_1_1.html",
+                                        "Wynik_tygodnia.html", "favicon.ico", "index.html"}));
     EXPECT_EQ(Page("Wynik_3_5_8_8_1_1.html").find("20\u00d712"), std::string::npos);
 }
 
