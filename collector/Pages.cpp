@@ -25,11 +25,14 @@ h1 { font-size: 1.4rem; margin: 0.4rem 0 0.2rem; }
 .rules, footer { color: var(--muted); }
 .rules { margin: 0 0 0.8rem; }
 table { border-collapse: collapse; width: 100%; font-size: 0.9rem; }
+@media (max-width: 30rem) { table { font-size: 0.85rem; } }
 caption { text-align: left; font-weight: bold; padding: 0.3rem 0; }
 th, td { padding: 0.25rem 0.3rem; border-bottom: 1px solid var(--line); text-align: left;
-  vertical-align: top; }
+  vertical-align: top; overflow-wrap: normal; }
 .number { text-align: right; white-space: nowrap; }
-td.date { white-space: nowrap; }
+/* Names take the room the numbers leave; a date breaks after the month when room is short. */
+.name { min-width: 5em; }
+td.name { overflow-wrap: anywhere; }
 nav ul { list-style: none; padding: 0; margin: 0.6rem 0; display: flex; flex-wrap: wrap;
   gap: 0.3rem 0.9rem; }
 .combinations li { margin: 0.5rem 0; }
@@ -101,9 +104,9 @@ std::string Date(int64_t seconds) {
     const std::time_t time = seconds;
     std::tm utc{};
     gmtime_r(&time, &utc);
-    char iso[16], shown[16];
+    char iso[16], shown[24];
     std::strftime(iso, sizeof iso, "%Y-%m-%d", &utc);
-    std::strftime(shown, sizeof shown, "%d.%m.%Y", &utc);
+    std::strftime(shown, sizeof shown, "%d.%m.<wbr>%Y", &utc);
     return "<time datetime=\"" + std::string(iso) + "\">" + shown + "</time>";
 }
 
@@ -192,16 +195,15 @@ std::string CombinationPage(const std::vector<CombinationRanking>& ranking,
     }
     body +=
         "</caption>\n<thead>\n<tr><th scope=\"col\" class=\"number\">Miejsce</th>"
-        "<th scope=\"col\">Gracz</th><th scope=\"col\" class=\"number\">Wynik</th>"
+        "<th scope=\"col\" class=\"name\">Gracz</th><th scope=\"col\" class=\"number\">Wynik</th>"
         "<th scope=\"col\" class=\"number\">Gier</th><th scope=\"col\">Kiedy</th></tr>\n"
         "</thead>\n<tbody>\n";
     for (std::size_t i = first; i < last; ++i) {
         const RankedPlayer& player = entry.players[i];
-        body += "<tr><td class=\"number\">" + std::to_string(player.place) + "</td><td>" +
-                Escaped(player.player) + "</td><td class=\"number\">" +
+        body += "<tr><td class=\"number\">" + std::to_string(player.place) +
+                "</td><td class=\"name\">" + Escaped(player.player) + "</td><td class=\"number\">" +
                 std::to_string(player.best) + "</td><td class=\"number\">" +
-                std::to_string(player.games) + "</td><td class=\"date\">" + Date(player.bestSeen) +
-                "</td></tr>\n";
+                std::to_string(player.games) + "</td><td>" + Date(player.bestSeen) + "</td></tr>\n";
     }
     body += "</tbody>\n</table>\n" + PageLinks(entry, page) + "</main>\n" + Footer(ranking);
     return Document(title, body);

@@ -80,7 +80,8 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
         EXPECT_NE(page.find("<caption>" + pages[i].caption + "</caption>"), std::string::npos);
         EXPECT_EQ(Count(page, "<tr><td"), static_cast<std::size_t>(pages[i].rows));
         EXPECT_NE(page.find("<tr><td class=\"number\">" + std::to_string(pages[i].firstPlace) +
-                            "</td><td>Gracz " + std::to_string(pages[i].firstPlace) + "</td>"),
+                            "</td><td class=\"name\">Gracz " + std::to_string(pages[i].firstPlace) +
+                            "</td>"),
                   std::string::npos);
         for (const Expected& other : pages) {
             const std::string link = "<a href=\"" + other.file + "\"";
@@ -135,19 +136,20 @@ TEST_F(Site, EveryPageNamesTheGameLinksEveryCombinationAndSaysWhenItWasPublished
                             "08:00 UTC</time>."),
                   std::string::npos);
         EXPECT_NE(page.find("<main>"), std::string::npos);
-        EXPECT_NE(page.find("<th scope=\"col\">Gracz</th>"), std::string::npos);
+        EXPECT_NE(page.find("<th scope=\"col\" class=\"name\">Gracz</th>"), std::string::npos);
     }
     // A player's row says when the best score arrived.
     EXPECT_NE(Page("Wynik_3_5_8_8_1_1.html")
-                  .find("<td>Gracz 2</td><td class=\"number\">99998</td><td class=\"number\">3"
-                        "</td><td class=\"date\"><time datetime=\"2026-12-31\">31.12.2026</time>"),
+                  .find("<td class=\"name\">Gracz 2</td><td class=\"number\">99998</td><td "
+                        "class=\"number\">3"
+                        "</td><td><time datetime=\"2026-12-31\">31.12.<wbr>2026</time>"),
               std::string::npos);
 
     const std::string index = Page("index.html");
     EXPECT_NE(index.find("<title>Zambrola \u2013 wyniki</title>"), std::string::npos);
     EXPECT_NE(index.find("<a href=\"Wynik_3_5_8_8_1_1.html\">standard plus</a><br>graczy: 3, "
                          "najlepszy wynik: 99999 (Gracz 1), zmiana: <time "
-                         "datetime=\"2026-12-31\">31.12.2026</time>"),
+                         "datetime=\"2026-12-31\">31.12.<wbr>2026</time>"),
               std::string::npos);
     EXPECT_NE(index.find("Opublikowano <time"), std::string::npos);
 }
