@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "collector/CanonicalName.h"
 #include "collector/MailReader.h"
 #include "collector/ScoreStore.h"
 #include "collector/Submission.h"
@@ -46,8 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ScoreStore store(":memory:");
     const Submission& scores = std::get<Submission>(submission);
     Require(!scores.player.empty());
-    Require(store.Take("1", taken.key, taken.sender, scores) == ScoreStore::Outcome::kTaken);
-    Require(store.Take("2", taken.key, taken.sender, scores) == ScoreStore::Outcome::kKnown);
+    Require(CanonicalName(scores.player) == scores.player);
+    // A mail without a sender address cannot claim a name.
+    using Outcome = ScoreStore::Outcome;
+    const bool claims = !taken.sender.empty();
+    std::string rejection;
+    Require(store.Take("1", taken.key, taken.sender, scores, rejection) ==
+            (claims ? Outcome::kTaken : Outcome::kRejected));
+    Require(store.Take("2", taken.key, taken.sender, scores, rejection) ==
+            (claims ? Outcome::kKnown : Outcome::kRejected));
     CheckRanking(store);
     return 0;
 }
