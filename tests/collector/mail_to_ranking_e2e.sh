@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A score mail's whole way, inside a private network namespace with only loopback: a real SMTP
-# client sends the game's profile to Debian's mail server, which delivers it into a Maildir; `ingest` takes it, `ranking` shows the player with the score, and the published
-# page, opened in headless Chromium, shows the same table.
+# client sends the game's profile to Debian's mail server, which delivers it into a Maildir;
+# `ingest` takes it, `ranking --all` shows the player with the score, unverified as a profile from
+# before records is, and the published page, opened in headless Chromium, shows the same table.
 set -euo pipefail
 collector=$1
 here=$(cd "$(dirname "$0")" && pwd)
