@@ -35,7 +35,9 @@ caption { text-align: left; font-weight: bold; padding: 0.3rem 0; }
 th, td { padding: 0.25rem 0.3rem; border-bottom: 1px solid var(--line); text-align: left;
   vertical-align: top; overflow-wrap: normal; }
 .number { text-align: right; white-space: nowrap; }
-.unverified { white-space: normal; font-size: 0.85em; color: var(--muted); }
+/* An unverified score's mark may go below it, and breaks where a phone has no room for it. */
+.unverified { white-space: normal; overflow-wrap: anywhere; font-size: 0.85em;
+  color: var(--muted); }
 /* Names take the room the numbers leave; a date breaks after the month when room is short. */
 .name { min-width: 5em; }
 td.name { overflow-wrap: anywhere; }
