@@ -1,21 +1,18 @@
 #include "collector/Ingest.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <string>
-#include <system_error>
 #include <tuple>
 #include <vector>
 
 #include "collector/MailReader.h"
+#include "collector/MaildirEntry.h"
 #include "collector/Submission.h"
 #include "collector/Verification.h"
-#include "storage/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 
@@ -32,17 +29,20 @@ struct MessageFile {
 
 std::string UniquePart(const std::string& name) { return name.substr(0, name.find(':')); }
 
-// Files whose name starts with a dot are not messages, by the Maildir convention.
+// Files whose name starts with a dot are not messages, by the Maildir convention. Entries of
+// every kind are listed: what is no message is reported when it is read.
 std::vector<MessageFile> ListMessages(const fs::path& maildir) {
     std::vector<MessageFile> files;
     for (const char* folder : {"new", "cur"}) {
         std::error_code error;
         fs::directory_iterator it(maildir / folder, error);
-        if (error) throw MaildirError((maildir / folder).string() + ": " + error.message());
+        if (error) {
+            throw MaildirError("nie można odczytać katalogu " + (maildir / folder).string() + ": " +
+                               error.message());
+        }
         for (const fs::directory_entry& entry : it) {
             const std::string name = entry.path().filename().string();
             if (name.empty() || name.front() == '.') continue;
-            if (!entry.is_regular_file(error)) continue;
             files.push_back({entry.path(), folder, name, UniquePart(name)});
         }
     }
@@ -59,35 +59,21 @@ std::vector<MessageFile> ListMessages(const fs::path& maildir) {
     return files;
 }
 
-// The message's bytes, at most one more than the limit; nothing when it vanished meanwhile
-// (another run moved it).
-std::optional<std::string> ReadMessage(const fs::path& path) {
-    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        if (errno == ENOENT) return std::nullopt;
-        throw MaildirError(path.string() + ": " + std::strerror(errno));
-    }
-    std::string bytes;
-    char buffer[65536];
-    while (bytes.size() <= kMaxMessageBytes) {
-        const ssize_t count = read(fd.get(), buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            throw MaildirError(path.string() + ": " + std::strerror(errno));
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    return bytes;
+// The folder a failed move is blamed on: the one this process cannot write to, else the target.
+std::string FolderToBlame(const fs::path& maildir) {
+    if (access((maildir / "new").c_str(), W_OK | X_OK) != 0) return "new/";
+    return "cur/";
 }
 
-// new/NAME becomes cur/NAME:2,S; gone already means another run has moved it.
-void MarkSeen(const fs::path& maildir, const MessageFile& file) {
-    if (file.folder != "new") return;
+// new/NAME becomes cur/NAME:2,S; gone already means another run has moved it. Returns why the
+// move failed, or nothing.
+std::string MarkSeen(const fs::path& maildir, const MessageFile& file) {
+    if (file.folder != "new") return {};
     const fs::path target = maildir / "cur" / (file.unique + kSeenFlag);
-    if (rename(file.path.c_str(), target.c_str()) != 0 && errno != ENOENT) {
-        throw MaildirError(file.path.string() + ": " + std::strerror(errno));
-    }
+    if (rename(file.path.c_str(), target.c_str()) == 0 || errno == ENOENT) return {};
+    const int error = errno;
+    return "nie można przenieść z new/ do cur/: katalog " + FolderToBlame(maildir) + ": " +
+           std::strerror(error);
 }
 
 using Outcome = ScoreStore::Outcome;
@@ -107,39 +93,56 @@ Outcome Handle(ScoreStore& store, const std::string& bytes, const MessageFile& f
         reason = rejection->reason;
         return store.Reject(file.unique, reason);
     }
+    // Replayed before the name's owner is asked: a forgery is refused whoever sends it, and the
+    // replay holds no lock on the database.
     entryLines = VerifySubmission(std::get<Submission>(submission));
-    return store.Take(file.unique, taken.key, taken.sender, std::get<Submission>(submission));
+    return store.Take(file.unique, taken.key, taken.sender, std::get<Submission>(submission),
+                      reason);
 }
 
 }  // namespace
 
 IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& report) {
     IngestCounts counts;
+    const auto moveToCur = [&](const MessageFile& file) {
+        if (const std::string failure = MarkSeen(maildir, file); !failure.empty()) {
+            report << file.folder << '/' << file.name << ": " << failure << '\n';
+        }
+    };
     for (const MessageFile& file : ListMessages(maildir)) {
         if (store.KnowsFile(file.unique)) {
             ++counts.messages;
             ++counts.known;
-            MarkSeen(maildir, file);
+            moveToCur(file);
             continue;
         }
-        const std::optional<std::string> bytes = ReadMessage(file.path);
-        if (!bytes) continue;
+        const MaildirEntry entry = ReadMaildirEntry(file.path);
+        if (entry.kind == MaildirEntry::Kind::kGone) continue;
+        if (entry.kind == MaildirEntry::Kind::kSkipped) {
+            ++counts.skipped;
+            report << file.folder << '/' << file.name << ": " << entry.reason << ", pominięte\n";
+            continue;
+        }
         ++counts.messages;
         std::string reason;
         std::vector<std::string> entryLines;
-        const Outcome outcome = Handle(store, *bytes, file, reason, entryLines);
-        if (outcome == Outcome::kKnown) {
-            ++counts.known;
-        } else if (!reason.empty()) {
-            ++counts.rejected;
-            report << file.folder << '/' << file.name << ": " << reason << '\n';
-        } else {
-            ++counts.taken;
-            for (const std::string& line : entryLines) {
-                report << file.folder << '/' << file.name << ": " << line << '\n';
-            }
+        const Outcome outcome = Handle(store, entry.bytes, file, reason, entryLines);
+        switch (outcome) {
+            case Outcome::kKnown:
+                ++counts.known;
+                break;
+            case Outcome::kRejected:
+                ++counts.rejected;
+                report << file.folder << '/' << file.name << ": " << reason << '\n';
+                break;
+            case Outcome::kTaken:
+                ++counts.taken;
+                for (const std::string& line : entryLines) {
+                    report << file.folder << '/' << file.name << ": " << line << '\n';
+                }
+                break;
         }
-        MarkSeen(maildir, file);
+        moveToCur(file);
     }
     return counts;
 }

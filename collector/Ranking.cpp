@@ -5,95 +5,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
+#include "collector/Pages.h"
 #include "storage/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string Page(const std::string& title, const std::string& body) {
-    return "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-           Escaped(title) +
-           "</title>\n<style>\nbody { font-family: sans-serif; margin: 2em; }\n"
-           "table { border-collapse: collapse; }\n"
-           "th, td { padding: 0.2em 0.8em; border-bottom: 1px solid #ccc; }\n"
-           "td.number { text-align: right; }\n</style>\n</head>\n<body>\n" +
-           body + "</body>\n</html>\n";
-}
-
-constexpr const char* kUnverified = "niezweryfikowany";
-
-std::string IndexPage(const std::vector<CombinationRanking>& ranking) {
-    std::string body =
-        "<h1>Zambrola: wyniki</h1>\n<p>Wynik zweryfikowany to wynik, którego zapis gry kolektor "
-        "odtworzył ruch po ruchu według zasad gry: to prawdziwa partia tych ustawień z rozdania, "
-        "jakie gra mogła rozdać, ale nie dowód, kto lub co w nią grało.</p>\n";
-    if (ranking.empty()) return Page("Zambrola: wyniki", body + "<p>Brak wyników.</p>\n");
-    body += "<ul>\n";
-    for (const CombinationRanking& entry : ranking) {
-        body += "<li><a href=\"" + PageName(entry.combination) + "\">" +
-                Escaped(Heading(entry.combination)) +
-                "</a> (graczy: " + std::to_string(entry.players.size()) + ")</li>\n";
-    }
-    return Page("Zambrola: wyniki", body + "</ul>\n");
-}
-
-std::string CombinationPage(const CombinationRanking& entry) {
-    const std::string heading = Heading(entry.combination);
-    std::string body = "<p><a href=\"index.html\">Wszystkie ustawienia</a></p>\n<h1>" +
-                       Escaped(heading) +
-                       "</h1>\n<table>\n<thead>\n<tr><th>Miejsce</th><th>Gracz</th>"
-                       "<th>Najlepszy wynik</th><th>Gier</th></tr>\n</thead>\n<tbody>\n";
-    for (const RankedPlayer& player : entry.players) {
-        body += "<tr><td class=\"number\">" + std::to_string(player.place) + "</td><td>" +
-                Escaped(player.player) + "</td><td class=\"number\">" +
-                std::to_string(player.best) +
-                (player.verified ? "" : std::string(" ") + kUnverified) +
-                "</td><td class=\"number\">" + std::to_string(player.games) + "</td></tr>\n";
-    }
-    return Page(heading, body + "</tbody>\n</table>\n");
-}
+constexpr std::string_view kTemporaryPrefix = ".zambrola-";
 
 [[noreturn]] void Fail(const fs::path& path) {
-    throw std::system_error(errno, std::generic_category(), path.string());
+    throw SiteError("nie można zapisać " + path.string() + ": " + std::strerror(errno));
 }
 
 // Writes beside the target and renames over it.
 void ReplaceFile(const fs::path& path, const std::string& text) {
-    std::string temporary = (path.parent_path() / ".zambrola-XXXXXX").string();
+    std::string temporary =
+        (path.parent_path() / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
     FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd) Fail(path);
     std::size_t written = 0;
@@ -119,9 +57,46 @@ void ReplaceFile(const fs::path& path, const std::string& text) {
     }
 }
 
-}  // namespace
+// What a page holds now; empty when there is none.
+std::string ReadPage(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
-std::string PageName(const Combination& combination) { return SectionOf(combination) + ".html"; }
+// The page as it stands says what the new one says, whenever it was published.
+bool Unchanged(const std::string& existing, const std::string& page) {
+    const std::size_t mark = page.find(kPublishedMark);
+    const std::string_view before(page.data(), mark);
+    const std::string_view after = std::string_view(page).substr(mark + kPublishedMark.size());
+    return existing.size() > before.size() + after.size() && existing.starts_with(before) &&
+           existing.ends_with(after);
+}
+
+// A run killed while publishing leaves its temporary file; a run in progress replaces its own
+// within moments, so only one older than the service's time limit is abandoned.
+void RemoveAbandonedTemporaries(const fs::path& directory) {
+    constexpr auto kAbandoned = std::chrono::minutes(15);
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+        if (!entry.path().filename().string().starts_with(kTemporaryPrefix)) continue;
+        if (now - entry.last_write_time(error) > kAbandoned && !error) fs::remove(entry, error);
+    }
+}
+
+// The pages of combinations that are gone, and further pages no longer needed.
+void RemovePagesNotMade(const fs::path& directory, const std::set<std::string>& made) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsCombinationPage(name) || made.contains(name)) continue;
+        if (!fs::remove(entry, error) && error) {
+            throw SiteError("nie można usunąć " + entry.path().string() + ": " + error.message());
+        }
+    }
+}
+
+}  // namespace
 
 void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& out) {
     bool first = true;
@@ -131,16 +106,31 @@ void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& 
         out << Heading(entry.combination) << '\n';
         for (const RankedPlayer& player : entry.players) {
             out << player.place << ". " << player.player << ": " << player.best
-                << (player.verified ? "" : std::string(" ") + kUnverified)
+                << (player.verified ? "" : " " + std::string(kUnverified))
                 << ", gier: " << player.games << '\n';
         }
     }
 }
 
-void WriteRankingSite(const std::vector<CombinationRanking>& ranking, const fs::path& directory) {
-    fs::create_directories(directory);
-    for (const CombinationRanking& entry : ranking) {
-        ReplaceFile(directory / PageName(entry.combination), CombinationPage(entry));
+void WriteRankingSite(const std::vector<CombinationRanking>& ranking, const fs::path& directory,
+                      int64_t now) {
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error) {
+        throw SiteError("nie można utworzyć katalogu " + directory.string() + ": " +
+                        error.message());
     }
-    ReplaceFile(directory / "index.html", IndexPage(ranking));
+    RemoveAbandonedTemporaries(directory);
+    const std::vector<SitePage> pages = RenderSite(ranking);
+    std::set<std::string> made;
+    // The index last: it links pages that are there by then.
+    for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+        made.insert(page->file);
+        const fs::path path = directory / page->file;
+        if (Unchanged(ReadPage(path), page->html)) continue;
+        std::string html = page->html;
+        html.replace(html.find(kPublishedMark), kPublishedMark.size(), PublishedTime(now));
+        ReplaceFile(path, html);
+    }
+    RemovePagesNotMade(directory, made);
 }

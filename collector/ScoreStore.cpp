@@ -1,8 +1,17 @@
 #include "collector/ScoreStore.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <thread>
 #include <utility>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,10 +41,45 @@ CREATE TABLE IF NOT EXISTS scores(
     score INTEGER NOT NULL,
     tag INTEGER NOT NULL,
     message TEXT NOT NULL,
+    first_seen INTEGER,
     verified INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY(player, scheme, colors, columns, rows, refill, shift_right, entry, score, tag)
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS addresses(
+    player TEXT NOT NULL,
+    address TEXT NOT NULL,
+    PRIMARY KEY(player, address)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS removed_players(
+    player TEXT PRIMARY KEY
+) WITHOUT ROWID;
 )sql";
+
+// A database from an older collector lacks the columns added since: `first_seen` (its scores
+// arrived at an unknown time, NULL) and `verified` (its scores were never replayed, 0).
+bool HasColumn(sqlite3* db, const char* column) {
+    sqlite3_stmt* statement = nullptr;
+    const bool found =
+        sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('scores') WHERE name = ?1", -1,
+                           &statement, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(statement, 1, column, -1, SQLITE_STATIC) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return found;
+}
+
+// A database from before names had owners: every address a player's mail came from owns it.
+constexpr const char* kOwnersFromMessages =
+    "INSERT OR IGNORE INTO addresses(player, address) "
+    "SELECT DISTINCT player, lower(sender) FROM messages WHERE sender <> ''";
+
+// Addresses are compared without regard to ASCII letter case, as mail servers deliver them.
+std::string AddressKey(std::string address) {
+    for (char& c : address) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return address;
+}
 
 void Execute(sqlite3* db, const char* sql) {
     char* message = nullptr;
@@ -60,14 +104,62 @@ void SwitchToWriteAheadLog(sqlite3* db) {
     Execute(db, "PRAGMA journal_mode=WAL");
 }
 
-// A database made before scores were verified lacks the column; its scores were never replayed,
-// so they are unverified.
-void AddVerifiedColumn(sqlite3* db) {
-    sqlite3_stmt* probe = nullptr;
-    const bool present = sqlite3_prepare_v2(db, "SELECT verified FROM scores LIMIT 0", -1, &probe,
-                                            nullptr) == SQLITE_OK;
-    sqlite3_finalize(probe);
-    if (!present) Execute(db, "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0");
+sqlite3* Open(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    const int result = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (result == SQLITE_OK) return db;
+    std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+    sqlite3_close(db);
+    // The system's reason says more than SQLite's "unable to open database file".
+    if ((flags & SQLITE_OPEN_CREATE) == 0 && access(path.c_str(), R_OK) != 0) {
+        text = std::strerror(errno);
+    }
+    throw StoreError(text);
+}
+
+bool CanRead(sqlite3* db) {
+    return sqlite3_exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr) ==
+           SQLITE_OK;
+}
+
+// The file as an SQLite URI that promises it does not change while open.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[c & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// SQLite's quick check: a damaged file is refused before anything is written into it, so the
+// damage does not spread and no message is marked as handled by it.
+void RefuseIfDamaged(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    int result = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    std::string finding;
+    if (result == SQLITE_OK) {
+        result = sqlite3_step(check);
+        if (result == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            finding = text != nullptr ? text : "";
+            std::replace(finding.begin(), finding.end(), '\n', ' ');
+        }
+    }
+    if (result != SQLITE_OK && result != SQLITE_ROW) finding = sqlite3_errmsg(db);
+    const int code = sqlite3_errcode(db) & 0xff;
+    sqlite3_finalize(check);
+    if (finding == "ok") return;
+    if (result == SQLITE_ROW || code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+        throw StoreError("plik uszkodzony, nie zapisano niczego (" + finding + ")");
+    }
+    throw StoreError(finding);
 }
 
 }  // namespace
@@ -100,7 +192,6 @@ class ScoreStore::Statement {
     // Ready to run again with new values.
     void Reset() { sqlite3_reset(statement); }
     int64_t Int(int column) const { return sqlite3_column_int64(statement, column); }
-    bool IsNull(int column) const { return sqlite3_column_type(statement, column) == SQLITE_NULL; }
     std::string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
         return text != nullptr ? std::string(text, sqlite3_column_bytes(statement, column)) : "";
@@ -140,23 +231,36 @@ class Transaction {
 
 }  // namespace
 
-ScoreStore::ScoreStore(const std::string& path) {
-    const int result =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (result != SQLITE_OK) {
-        std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+ScoreStore::ScoreStore(const std::string& path, Access access) {
+    const int flags = access == Access::kReadOnly ? SQLITE_OPEN_READONLY
+                                                  : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    db = Open(path, flags);
+    if (access == Access::kReadOnly && !CanRead(db) && !fs::exists(path + "-wal")) {
+        // A reader of a database in write-ahead mode needs its shared-memory file, which it
+        // cannot make in a folder it may not write to. With no log beside it, no writer has
+        // the file open, and the file can be read as it stands.
         sqlite3_close(db);
-        throw StoreError(text);
+        db = Open(ImmutableUri(path), flags | SQLITE_OPEN_URI);
     }
     try {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (access == Access::kReadOnly) return;
+        RefuseIfDamaged(db);
         // The write-ahead log lets a commit return without waiting for the disk; a commit lost
         // to a power cut is taken again from cur/, which every run reads.
         SwitchToWriteAheadLog(db);
         Execute(db, "PRAGMA synchronous=NORMAL");
         Transaction transaction(db);
+        const bool owned =
+            Statement(db, "SELECT 1 FROM sqlite_schema WHERE name = 'addresses'").Step();
         Execute(db, kSchema);
-        AddVerifiedColumn(db);
+        if (!owned) Execute(db, kOwnersFromMessages);
+        if (!HasColumn(db, "first_seen")) {
+            Execute(db, "ALTER TABLE scores ADD COLUMN first_seen INTEGER");
+        }
+        if (!HasColumn(db, "verified")) {
+            Execute(db, "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0");
+        }
         transaction.Commit();
     } catch (...) {
         sqlite3_close(db);
@@ -172,26 +276,37 @@ bool ScoreStore::KnowsFile(const std::string& file) {
 }
 
 ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string& messageKey,
-                                     const std::string& sender, const Submission& submission) {
+                                     const std::string& sender, const Submission& submission,
+                                     std::string& rejection) {
     Transaction transaction(db);
     if (KnowsFile(file)) return Outcome::kKnown;
-    Statement(db, "INSERT INTO files(name, rejection) VALUES(?1, NULL)").Bind(1, file).Step();
-
-    Statement message(db, "INSERT OR IGNORE INTO messages(key, sender, player) VALUES(?1, ?2, ?3)");
-    message.Bind(1, messageKey).Bind(2, sender).Bind(3, submission.player).Step();
-    if (sqlite3_changes(db) == 0) {
-        transaction.Commit();  // the file is handled: it is another copy of a known message
+    if (Statement(db, "SELECT 1 FROM messages WHERE key = ?1").Bind(1, messageKey).Step()) {
+        RememberFile(file, nullptr);  // another copy of a known message
+        transaction.Commit();
         return Outcome::kKnown;
     }
+    rejection = Claim(submission.player, sender);
+    if (!rejection.empty()) {
+        RememberFile(file, &rejection);
+        transaction.Commit();
+        return Outcome::kRejected;
+    }
+    RememberFile(file, nullptr);
+    Statement(db, "INSERT INTO messages(key, sender, player) VALUES(?1, ?2, ?3)")
+        .Bind(1, messageKey)
+        .Bind(2, sender)
+        .Bind(3, submission.player)
+        .Step();
 
     Statement score(db,
                     "INSERT INTO scores(player, scheme, colors, columns, rows, refill, "
-                    "shift_right, entry, score, tag, message, verified) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) "
+                    "shift_right, entry, score, tag, message, first_seen, verified) "
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
                     // A score stored before its record could be replayed becomes verified
-                    // when a later mail's record replays to it.
+                    // when a later mail's record replays to it; it arrived when first seen.
                     "ON CONFLICT(player, scheme, colors, columns, rows, refill, shift_right, "
                     "entry, score, tag) DO UPDATE SET verified = 1 WHERE excluded.verified");
+    const int64_t now = std::time(nullptr);
     for (const SubmittedScore& s : submission.scores) {
         const Combination& c = s.combination;
         score.Bind(1, submission.player)
@@ -205,7 +320,8 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
             .Bind(9, s.score)
             .Bind(10, s.tag)
             .Bind(11, messageKey)
-            .Bind(12, int64_t{s.verified ? 1 : 0})
+            .Bind(12, now)
+            .Bind(13, int64_t{s.verified ? 1 : 0})
             .Step();
         score.Reset();
     }
@@ -215,21 +331,94 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
 
 ScoreStore::Outcome ScoreStore::Reject(const std::string& file, const std::string& reason) {
     Transaction transaction(db);
-    Statement insert(db, "INSERT OR IGNORE INTO files(name, rejection) VALUES(?1, ?2)");
-    insert.Bind(1, file).Bind(2, reason).Step();
-    const bool added = sqlite3_changes(db) > 0;
+    if (KnowsFile(file)) return Outcome::kKnown;
+    RememberFile(file, &reason);
     transaction.Commit();
-    return added ? Outcome::kTaken : Outcome::kKnown;
+    return Outcome::kRejected;
+}
+
+void ScoreStore::RememberFile(const std::string& file, const std::string* rejection) {
+    Statement insert(db, "INSERT INTO files(name, rejection) VALUES(?1, ?2)");
+    insert.Bind(1, file);
+    if (rejection != nullptr) insert.Bind(2, *rejection);
+    insert.Step();
+}
+
+std::string ScoreStore::Claim(const std::string& player, const std::string& sender) {
+    if (Statement(db, "SELECT 1 FROM removed_players WHERE player = ?1").Bind(1, player).Step()) {
+        return "gracz usunięty z rankingu";
+    }
+    if (sender.empty()) return "brak adresu nadawcy";
+    const std::string address = AddressKey(sender);
+    Statement owners(db, "SELECT address = ?2 FROM addresses WHERE player = ?1");
+    owners.Bind(1, player).Bind(2, address);
+    bool owned = false;
+    while (owners.Step()) {
+        if (owners.Int(0) != 0) return {};
+        owned = true;
+    }
+    if (owned) return "nazwa gracza należy do innego adresu";
+    Statement(db, "INSERT INTO addresses(player, address) VALUES(?1, ?2)")
+        .Bind(1, player)
+        .Bind(2, address)
+        .Step();
+    return {};
+}
+
+void ScoreStore::Allow(const std::string& player, const std::string& address) {
+    Transaction transaction(db);
+    Statement(db, "DELETE FROM removed_players WHERE player = ?1").Bind(1, player).Step();
+    Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
+        .Bind(1, player)
+        .Bind(2, AddressKey(address))
+        .Step();
+    transaction.Commit();
+}
+
+int64_t ScoreStore::Remove(const std::string& player) {
+    Transaction transaction(db);
+    Statement(db, "DELETE FROM scores WHERE player = ?1").Bind(1, player).Step();
+    const int64_t scores = sqlite3_changes64(db);
+    Statement(db, "DELETE FROM messages WHERE player = ?1").Bind(1, player).Step();
+    Statement(db, "DELETE FROM addresses WHERE player = ?1").Bind(1, player).Step();
+    Statement(db, "INSERT OR IGNORE INTO removed_players(player) VALUES(?1)")
+        .Bind(1, player)
+        .Step();
+    transaction.Commit();
+    return scores;
 }
 
 std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
-    Statement select(db,
-                     "SELECT scheme, colors, columns, rows, refill, shift_right, player, "
-                     "MAX(score) AS best, COUNT(*), MAX(CASE WHEN verified THEN score END) "
-                     "FROM scores WHERE verified OR ?1 "
-                     "GROUP BY scheme, colors, columns, rows, refill, shift_right, player "
-                     "ORDER BY scheme < 0, scheme, colors, columns, rows, refill, shift_right, "
-                     "best DESC, player");
+    // Per player, of the scores that count: the best, the games, whether the best is verified,
+    // when the player's newest score arrived and when the best first arrived (the earliest of
+    // equal best scores). A database no ingest has brought up to date yet is read as it is:
+    // arrival times unknown, nothing verified.
+    const std::string seen = HasColumn(db, "first_seen") ? "first_seen" : "NULL";
+    const std::string verified = HasColumn(db, "verified") ? "verified" : "0";
+    const std::string counted = "(" + verified + " OR ?1)";
+    const std::string sql =
+        "WITH best AS (SELECT scheme, colors, columns, rows, refill, shift_right, player, "
+        "MAX(score) AS best, COUNT(*) AS games, MAX(" +
+        seen +
+        ") AS latest, "
+        "MAX(CASE WHEN " +
+        verified +
+        " THEN score END) = MAX(score) AS best_verified "
+        "FROM scores WHERE " +
+        counted +
+        " GROUP BY scheme, colors, columns, rows, refill, shift_right, player) "
+        "SELECT b.*, (SELECT MIN(" +
+        seen +
+        ") FROM scores s WHERE s.player = b.player AND "
+        "s.scheme = b.scheme AND s.colors = b.colors AND s.columns = b.columns AND "
+        "s.rows = b.rows AND s.refill = b.refill AND s.shift_right = b.shift_right AND "
+        "s.score = b.best AND " +
+        counted +
+        ") "
+        "FROM best b "
+        "ORDER BY scheme < 0, scheme, colors, columns, rows, refill, shift_right, best DESC, "
+        "player";
+    Statement select(db, sql.c_str());
     select.Bind(1, int64_t{withUnverified ? 1 : 0});
     std::vector<CombinationRanking> ranking;
     while (select.Step()) {
@@ -238,15 +427,17 @@ std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
             static_cast<int32_t>(select.Int(2)), static_cast<int32_t>(select.Int(3)),
             static_cast<int32_t>(select.Int(4)), static_cast<int32_t>(select.Int(5))};
         if (ranking.empty() || !(ranking.back().combination == combination)) {
-            ranking.push_back({combination, {}});
+            ranking.push_back({combination, {}, 0});
         }
-        std::vector<RankedPlayer>& players = ranking.back().players;
+        CombinationRanking& entry = ranking.back();
+        std::vector<RankedPlayer>& players = entry.players;
         const auto best = static_cast<int32_t>(select.Int(7));
         const int place = !players.empty() && players.back().best == best
                               ? players.back().place
                               : static_cast<int>(players.size()) + 1;
-        const bool verified = select.Int(9) == best && !select.IsNull(9);
-        players.push_back({place, select.Text(6), best, select.Int(8), verified});
+        players.push_back(
+            {place, select.Text(6), best, select.Int(8), select.Int(11), select.Int(10) != 0});
+        entry.changed = std::max(entry.changed, select.Int(9));
     }
     return ranking;
 }

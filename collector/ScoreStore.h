@@ -22,32 +22,49 @@ struct RankedPlayer {
     std::string player;
     int32_t best;
     int64_t games;
-    bool verified;  // the best score's game was replayed
+    int64_t bestSeen;  // when the best score first arrived, in seconds since 1970; 0 unknown
+    bool verified;     // the best score's game was replayed
 };
 
 struct CombinationRanking {
     Combination combination;
     std::vector<RankedPlayer> players;
+    int64_t changed;  // when its newest score arrived, in seconds since 1970; 0 unknown
 };
 
 class ScoreStore {
   public:
-    // Opens or creates the database file; ":memory:" keeps it in memory.
-    explicit ScoreStore(const std::string& path);
+    enum class Access {
+        kWrite,     // creates the file when missing, and first checks that it is sound
+        kReadOnly,  // never creates nor writes the file
+    };
+
+    // Opens the database file; ":memory:" keeps it in memory. Throws StoreError when the file
+    // cannot be opened or, for writing, is damaged.
+    explicit ScoreStore(const std::string& path, Access access = Access::kWrite);
     ~ScoreStore();
     ScoreStore(const ScoreStore&) = delete;
     ScoreStore& operator=(const ScoreStore&) = delete;
 
-    enum class Outcome { kTaken, kKnown };
+    enum class Outcome { kTaken, kKnown, kRejected };
 
     // Whether the Maildir file (its name without the flags) has been handled.
     bool KnowsFile(const std::string& file);
     // One transaction: the file, the message and its scores, or nothing. A message or file seen
-    // before adds nothing and is kKnown.
+    // before adds nothing and is kKnown. A player name belongs to the address that first sent
+    // it: from another address, or for a removed player, the file is remembered as rejected,
+    // kRejected, with the reason in `rejection`. A score stored unverified becomes verified when
+    // it comes again verified.
     Outcome Take(const std::string& file, const std::string& messageKey, const std::string& sender,
-                 const Submission& submission);
+                 const Submission& submission, std::string& rejection);
     // Remembers a rejected file so later runs pass over it; kKnown when it already was.
     Outcome Reject(const std::string& file, const std::string& reason);
+
+    // Lets `address` send under `player` too, and takes back a removal of the player.
+    void Allow(const std::string& player, const std::string& address);
+    // Forgets the player's scores and addresses; later mails under the name are rejected.
+    // Returns how many scores went.
+    int64_t Remove(const std::string& player);
 
     // Every combination with scores: presets in table order, then custom ones; players from the
     // best score down, equal ones by name. Only verified scores count, unless `withUnverified`.
@@ -55,6 +72,12 @@ class ScoreStore {
 
   private:
     class Statement;
+
+    // Inside a transaction: the Maildir file as handled, rejected when `rejection` is given.
+    void RememberFile(const std::string& file, const std::string* rejection);
+    // Inside a transaction: why `sender` may not send under `player`, or "" (the first sender
+    // becomes its owner).
+    std::string Claim(const std::string& player, const std::string& sender);
 
     sqlite3* db = nullptr;
 };

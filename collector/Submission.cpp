@@ -1,9 +1,10 @@
 #include "collector/Submission.h"
 
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
-#include "storage/PlayerName.h"
+#include "collector/CanonicalName.h"
 #include "storage/Profile.h"
 #include "storage/ScoreBook.h"
 
@@ -13,6 +14,8 @@ namespace {
 // the whole mailbox; the game's ten presets and a player's custom boards stay far below this.
 constexpr std::size_t kMaxScoreSections = 200;
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The number after the first comma, as strtoll reads it; 0 when there is none.
 int64_t TagOf(const std::string& text) {
     const std::size_t comma = text.find(',');
@@ -20,27 +23,13 @@ int64_t TagOf(const std::string& text) {
     return std::strtoll(text.c_str() + comma + 1, nullptr, 10);
 }
 
-// A name goes into terminals and web pages: control characters (C0, DEL and the C1 range that
-// five unassigned bytes of the code page stand for) become '?', as a character the code page
-// cannot hold does.
-std::string Printable(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        const bool c1 =
-            byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
-        if (c1) ++i;
-        out += byte < 0x20 || byte == 0x7F || c1 ? '?' : utf8[i];
-    }
-    return out;
-}
-
 }  // namespace
 
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText) {
+    // An editor's UTF-8 save may begin with a byte order mark, which is no part of the first line.
+    if (profileText.starts_with(kByteOrderMark)) profileText.erase(0, kByteOrderMark.size());
     const profile::Snapshot file(std::move(profileText));
-    Submission submission{Printable(PlayerNameIn(file)), {}};
+    Submission submission{SubmittedPlayerName(file), {}};
     if (submission.player.empty()) return Rejection{"brak gracza"};
 
     std::size_t sections = 0;

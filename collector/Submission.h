@@ -18,7 +18,7 @@ struct SubmittedScore {
 };
 
 struct Submission {
-    std::string player;  // UTF-8
+    std::string player;  // UTF-8, canonical
     std::vector<SubmittedScore> scores;
 };
 
@@ -27,5 +27,5 @@ struct Rejection {
     std::string reason;
 };
 
-// Reads a profile file (Windows-1250 bytes) the way the game reads it.
+// Reads a profile file (Windows-1250 bytes, or UTF-8 from an editor) the way the game reads it.
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText);

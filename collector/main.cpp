@@ -1,10 +1,14 @@
 // zambrola-collector: mailed score profiles become a ranking per combination of settings.
+#include <cstdint>
+#include <ctime>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "collector/CanonicalName.h"
 #include "collector/Ingest.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
@@ -14,25 +18,37 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
 
-int Usage() {
-    std::cerr << "użycie: zambrola-collector ingest BAZA MAILDIR\n"
-                 "        zambrola-collector ranking BAZA [--all] [--html KATALOG]\n";
+// The manual page's synopsis, word for word.
+constexpr const char* kUsage =
+    "użycie: zambrola-collector ingest DB MAILDIR\n"
+    "        zambrola-collector ranking DB [--all] [--html DIR]\n"
+    "        zambrola-collector allow DB NAME ADDRESS\n"
+    "        zambrola-collector remove DB NAME\n";
+
+int UsageError() {
+    std::cerr << kUsage;
     return kUsageError;
 }
 
 int RunIngest(const std::string& database, const std::string& maildir) {
-    ScoreStore store(database);
+    ScoreStore store(database, ScoreStore::Access::kWrite);
     const IngestCounts counts = Ingest(store, maildir, std::cout);
     std::cout << "wiadomości: " << counts.messages << ", przyjęte: " << counts.taken
-              << ", już znane: " << counts.known << ", odrzucone: " << counts.rejected << '\n';
+              << ", już znane: " << counts.known << ", odrzucone: " << counts.rejected
+              << ", pominięte: " << counts.skipped << '\n';
     return 0;
 }
 
+// The whole ranking is read before a page is written, so a database that cannot be read leaves
+// the published pages as they were.
 int RunRanking(const std::string& database, const std::string* htmlDirectory, bool withUnverified) {
-    ScoreStore store(database);
-    const std::vector<CombinationRanking> ranking = store.Ranking(withUnverified);
+    std::vector<CombinationRanking> ranking;
+    {
+        ScoreStore store(database, ScoreStore::Access::kReadOnly);
+        ranking = store.Ranking(withUnverified);
+    }
     if (htmlDirectory != nullptr) {
-        WriteRankingSite(ranking, *htmlDirectory);
+        WriteRankingSite(ranking, *htmlDirectory, std::time(nullptr));
     } else {
         PrintRanking(ranking, std::cout);
     }
@@ -49,10 +65,44 @@ int RankingCommand(const std::vector<std::string>& args) {
         } else if (args[i] == "--html" && htmlDirectory == nullptr && i + 1 < args.size()) {
             htmlDirectory = &args[++i];
         } else {
-            return Usage();
+            return UsageError();
         }
     }
     return RunRanking(args[1], htmlDirectory, withUnverified);
+}
+
+// The name as the collector knows it; a name with nothing visible is no name.
+std::string PlayerNamed(const std::string& typed) {
+    const std::string name = CanonicalName(typed);
+    if (name.empty()) throw std::runtime_error("pusta nazwa gracza");
+    return name;
+}
+
+int RunAllow(const std::string& database, const std::string& typedName,
+             const std::string& address) {
+    const std::string name = PlayerNamed(typedName);
+    ScoreStore(database, ScoreStore::Access::kWrite).Allow(name, address);
+    std::cout << "gracz " << name << ": dopuszczony adres " << address << '\n';
+    return 0;
+}
+
+int RunRemove(const std::string& database, const std::string& typedName) {
+    const std::string name = PlayerNamed(typedName);
+    const int64_t scores = ScoreStore(database, ScoreStore::Access::kWrite).Remove(name);
+    std::cout << "gracz " << name << ": usunięty, wyników: " << scores << '\n';
+    return 0;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.size() == 1 && args[0] == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (args.size() == 3 && args[0] == "ingest") return RunIngest(args[1], args[2]);
+    if (args.size() >= 2 && args[0] == "ranking") return RankingCommand(args);
+    if (args.size() == 4 && args[0] == "allow") return RunAllow(args[1], args[2], args[3]);
+    if (args.size() == 3 && args[0] == "remove") return RunRemove(args[1], args[2]);
+    return UsageError();
 }
 
 }  // namespace
@@ -60,11 +110,12 @@ int RankingCommand(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        if (args.size() == 3 && args[0] == "ingest") return RunIngest(args[1], args[2]);
-        if (args.size() >= 2 && args[0] == "ranking") return RankingCommand(args);
-        return Usage();
+        return Run(args);
+    } catch (const StoreError& error) {
+        // Every command names its database second.
+        std::cerr << "zambrola-collector: baza danych " << args[1] << ": " << error.what() << '\n';
     } catch (const std::exception& error) {
         std::cerr << "zambrola-collector: " << error.what() << '\n';
-        return kFailure;
     }
+    return kFailure;
 }

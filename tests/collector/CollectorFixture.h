@@ -2,8 +2,12 @@
 // sends the game's profile.
 #pragma once
 
+#include <fcntl.h>
 #include <glib.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -61,6 +65,49 @@ inline std::string ScoreMail(std::string_view messageId, std::string_view sender
         "Content-Transfer-Encoding: base64\n\n" +
         Base64Lines(profile) + "--b--\n";
     return mail;
+}
+
+struct CollectorRun {
+    int status;  // the exit status, -1 when killed
+    std::string out;
+    std::string err;
+};
+
+// The real program. As an unprivileged user when asked (root reads and writes whatever the
+// modes say), with `home` and everything in it handed to that user first.
+inline CollectorRun RunCollector(const std::vector<std::string>& args,
+                                 const std::filesystem::path& home, bool unprivileged = false) {
+    constexpr uid_t kNobody = 65534;
+    const std::filesystem::path out = home / ".collector-out", err = home / ".collector-err";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unprivileged && getuid() == 0) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+                if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) _exit(120);
+            }
+            if (chown(home.c_str(), kNobody, kNobody) != 0 || setgroups(0, nullptr) != 0 ||
+                setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+                _exit(120);
+            }
+        }
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (outFd < 0 || errFd < 0 || dup2(outFd, STDOUT_FILENO) < 0 ||
+            dup2(errFd, STDERR_FILENO) < 0) {
+            _exit(121);
+        }
+        std::vector<char*> argv = {const_cast<char*>(COLLECTOR_BINARY)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(COLLECTOR_BINARY, argv.data());
+        _exit(122);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    CollectorRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return run;
 }
 
 class MaildirTest : public ::testing::Test {

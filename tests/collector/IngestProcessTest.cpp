@@ -43,7 +43,7 @@ int Wait(pid_t pid) {
     return status;
 }
 
-// Everything the database holds, in a fixed order.
+// Everything the database holds, in a fixed order, except the times.
 std::string Contents(const fs::path& database) {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -63,7 +63,11 @@ std::string Contents(const fs::path& database) {
     };
     dump("SELECT * FROM files ORDER BY name");
     dump("SELECT * FROM messages ORDER BY key");
-    dump("SELECT * FROM scores ORDER BY player, entry, score, tag");
+    dump("SELECT * FROM addresses ORDER BY player, address");
+    // When a score arrived differs from run to run; that it is known does not.
+    dump(
+        "SELECT player, scheme, colors, columns, rows, refill, shift_right, entry, score, tag, "
+        "message, first_seen IS NOT NULL FROM scores ORDER BY player, entry, score, tag");
     sqlite3_close(db);
     return text;
 }

@@ -19,14 +19,20 @@ const Combination kStandardPlus{3, 5, 8, 8, 1, 1};
 class RankingFromStore : public ::testing::Test {
   protected:
     // One message per call; `scores` are (entry, score, tag) of one combination, all verified.
-    void Send(const std::string& key, const std::string& sender, const std::string& player,
-              const Combination& combination,
-              std::initializer_list<std::tuple<int32_t, int32_t, int64_t>> scores) {
+    ScoreStore::Outcome Send(const std::string& key, const std::string& sender,
+                             const std::string& player, const Combination& combination,
+                             std::initializer_list<std::tuple<int32_t, int32_t, int64_t>> scores) {
         Submission submission{player, {}};
         for (const auto& [entry, score, tag] : scores) {
             submission.scores.push_back({combination, entry, score, tag, "", true});
         }
-        store.Take("file-" + key, key, sender, submission);
+        return Take(key, sender, submission);
+    }
+
+    ScoreStore::Outcome Take(const std::string& key, const std::string& sender,
+                             const Submission& submission) {
+        std::string rejection;
+        return store.Take("file-" + key, key, sender, submission, rejection);
     }
 
     std::string Text() {
@@ -59,9 +65,13 @@ TEST_F(RankingFromStore, ResentProfilesAndEqualScoresOfDifferentGames) {
     EXPECT_EQ(Text(), "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 2\n");
 }
 
-TEST_F(RankingFromStore, SameNameFromTwoAddressesIsOnePlayer) {
-    Send("a", "ala@home.example", "Ala", kStandardPlus, {{1, 100, 1}});
-    Send("b", "ala@work.example", "Ala", kStandardPlus, {{1, 250, 2}});
+TEST_F(RankingFromStore, ANameFromItsSecondAllowedAddressIsOnePlayer) {
+    using Outcome = ScoreStore::Outcome;
+    EXPECT_EQ(Send("a", "ala@home.example", "Ala", kStandardPlus, {{1, 100, 1}}), Outcome::kTaken);
+    EXPECT_EQ(Send("b", "ala@work.example", "Ala", kStandardPlus, {{1, 250, 2}}),
+              Outcome::kRejected);
+    store.Allow("Ala", "Ala@Work.example");
+    EXPECT_EQ(Send("c", "ala@work.example", "Ala", kStandardPlus, {{1, 250, 2}}), Outcome::kTaken);
     const std::string text = Text();
     EXPECT_EQ(text, "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 250, gier: 2\n");
     EXPECT_EQ(text.find("example"), std::string::npos);  // addresses are never published
@@ -99,10 +109,10 @@ TEST_F(RankingFromStore, EveryPresetInTableOrderThenCustomBoards) {
 TEST_F(RankingFromStore, SiteHasAnIndexAndOnePageAPerCombinationWithEscapedNames) {
     Send("a", "a@x", "<script>alert(1)</script> & \"Ola\"", kStandardPlus, {{1, 300, 1}});
     const std::filesystem::path site = scratch.path() / "site";
-    WriteRankingSite(store.Ranking(), site);
+    WriteRankingSite(store.Ranking(), site, 1'800'000'000);
     const std::string index = ReadFile(site / "index.html");
     EXPECT_EQ(index.rfind("<!DOCTYPE html>", 0), 0u);
-    EXPECT_NE(index.find("<a href=\"Wynik_3_5_8_8_1_1.html\">Wyniki (standard plus)"),
+    EXPECT_NE(index.find("<a href=\"Wynik_3_5_8_8_1_1.html\">standard plus</a>"),
               std::string::npos);
     const std::string page = ReadFile(site / "Wynik_3_5_8_8_1_1.html");
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Ola&quot;"),
@@ -118,9 +128,8 @@ TEST_F(RankingFromStore, UnverifiedScoresOnlyWithAllAndMarked) {
     Submission submission{"Ala", {}};
     submission.scores.push_back({kStandardPlus, 1, 300, 1, "", true});
     submission.scores.push_back({kStandardPlus, 2, 900, 2, "", false});
-    store.Take("file-a", "a", "a@x", submission);
-    Submission old{"Ola", {{kStandardPlus, 1, 500, 3, "", false}}};
-    store.Take("file-b", "b", "b@x", old);
+    Take("a", "a@x", submission);
+    Take("b", "b@x", {"Ola", {{kStandardPlus, 1, 500, 3, "", false}}});
 
     EXPECT_EQ(Text(), "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 1\n");
     std::ostringstream all;
@@ -131,12 +140,16 @@ TEST_F(RankingFromStore, UnverifiedScoresOnlyWithAllAndMarked) {
               "2. Ola: 500 niezweryfikowany, gier: 1\n");
 
     const std::filesystem::path site = scratch.path() / "site";
-    WriteRankingSite(store.Ranking(true), site);
+    WriteRankingSite(store.Ranking(true), site, 1'800'000'000);
     const std::string page = ReadFile(site / "Wynik_3_5_8_8_1_1.html");
-    EXPECT_NE(page.find("<td>Ola</td><td class=\"number\">500 niezweryfikowany</td>"),
+    EXPECT_NE(page.find("<td class=\"name\">Ola</td><td class=\"number\">500<span "
+                        "class=\"unverified\"> niezweryfikowany</span></td>"),
               std::string::npos);
-    EXPECT_NE(ReadFile(site / "index.html").find("Wynik zweryfikowany to"), std::string::npos);
-    WriteRankingSite(store.Ranking(), site);
+    const std::string index = ReadFile(site / "index.html");
+    EXPECT_NE(index.find("Wynik zweryfikowany to"), std::string::npos);
+    EXPECT_NE(index.find("najlepszy wynik: 900<span class=\"unverified\"> niezweryfikowany"),
+              std::string::npos);
+    WriteRankingSite(store.Ranking(), site, 1'800'000'000);
     EXPECT_EQ(ReadFile(site / "Wynik_3_5_8_8_1_1.html").find("niezweryfikowany"),
               std::string::npos);
 }
@@ -144,15 +157,15 @@ TEST_F(RankingFromStore, UnverifiedScoresOnlyWithAllAndMarked) {
 // An entry stored unverified (its record was past a message's replay budget) becomes verified
 // when a later mail's record of it replays; a later unverified copy never undoes a verified one.
 TEST_F(RankingFromStore, ALaterReplayVerifiesAStoredEntry) {
-    store.Take("file-a", "a", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", false}}});
+    Take("a", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", false}}});
     EXPECT_EQ(Text(), "");
-    store.Take("file-b", "b", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", true}}});
-    store.Take("file-c", "c", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", false}}});
+    Take("b", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", true}}});
+    Take("c", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", false}}});
     EXPECT_EQ(Text(), "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 1\n");
 }
 
-// A database from before verification has no such column: it is added, and its scores, never
-// replayed, are unverified.
+// A database from before verification has no such column: read as it is, and once the column is
+// added, its scores, never replayed, are unverified.
 TEST(RankingFromOldStore, ScoresOfAnOldDatabaseAreUnverified) {
     ScratchDirectory scratch{"zambrola-collector"};
     const std::string path = (scratch.path() / "old.sqlite").string();
@@ -169,18 +182,21 @@ TEST(RankingFromOldStore, ScoresOfAnOldDatabaseAreUnverified) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
-    ScoreStore store(path);
-    EXPECT_TRUE(store.Ranking().empty());
-    std::ostringstream all;
-    PrintRanking(store.Ranking(true), all);
-    EXPECT_EQ(all.str(),
-              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n"
-              "1. Ala: 312 niezweryfikowany, gier: 1\n");
+    for (const ScoreStore::Access access :
+         {ScoreStore::Access::kReadOnly, ScoreStore::Access::kWrite}) {
+        ScoreStore store(path, access);
+        EXPECT_TRUE(store.Ranking().empty());
+        std::ostringstream all;
+        PrintRanking(store.Ranking(true), all);
+        EXPECT_EQ(all.str(),
+                  "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n"
+                  "1. Ala: 312 niezweryfikowany, gier: 1\n");
+    }
 }
 
 TEST_F(RankingFromStore, EmptyDatabaseGivesNothingToPrintAndAnIndexSayingSo) {
     EXPECT_EQ(Text(), "");
-    WriteRankingSite(store.Ranking(), scratch.path() / "site");
+    WriteRankingSite(store.Ranking(), scratch.path() / "site", 1'800'000'000);
     EXPECT_NE(ReadFile(scratch.path() / "site" / "index.html").find("Brak wyników."),
               std::string::npos);
 }

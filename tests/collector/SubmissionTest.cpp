@@ -3,6 +3,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "collector/Submission.h"
 #include "game/GameSettings.h"
@@ -35,17 +36,66 @@ TEST(SubmissionPlayer, MissingEmptyOrPresent) {
     EXPECT_EQ(Read(Profile("Zażółć gęślą jaźń", "")).player, "Zażółć gęślą jaźń");
 }
 
-TEST(SubmissionPlayer, ControlCharactersBecomeQuestionMarks) {
-    // ESC would reach the terminal of whoever prints the ranking; 0x9B is CSI in the C1 range.
-    EXPECT_EQ(Read("[Ogolne]\r\nGracz=A\x1b[31mB\x81"
-                   "C\r\n")
-                  .player,
-              "A?[31mB?C");
+// Names that look the same are one player; the profile's bytes are the game's Windows-1250
+// unless they are valid UTF-8, as an editor saves them.
+TEST(SubmissionPlayer, OneCanonicalFormPerName) {
+    struct Case {
+        const char* what;
+        std::string gracz;  // the value's bytes as they stand in the file
+        std::string player;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "Ala", "Ala"},
+        {"soft hyphen, Windows-1250",
+         "Al\xAD"
+         "a",
+         "Ala"},
+        {"soft hyphen, UTF-8",
+         "Al\xC2\xAD"
+         "a",
+         "Ala"},
+        {"no-break space at the end, Windows-1250", "Ala\xA0", "Ala"},
+        {"no-break space at the end, UTF-8", "Ala\xC2\xA0", "Ala"},
+        {"zero-width space", "A\xE2\x80\x8Bla", "Ala"},
+        {"zero-width joiner",
+         "Al\xE2\x80\x8D"
+         "a",
+         "Ala"},
+        {"direction marks",
+         "\xE2\x80\x8F"
+         "Ala\xE2\x80\x8E",
+         "Ala"},
+        {"byte order mark inside", "A\xEF\xBB\xBFla", "Ala"},
+        {"spaces of every kind collapse", "Jan\xC2\xA0\xE2\x80\x83 \t\xE3\x80\x80Kowalski",
+         "Jan Kowalski"},
+        {"decomposed letters compose", "Z\xCC\x87o\xCC\x81\xC5\x82w", "\xC5\xBB\xC3\xB3\xC5\x82w"},
+        {"terminal escape", "A\x1B[31mB", "A[31mB"},
+        {"C1 control of an unassigned byte",
+         "B\x81"
+         "C",
+         "BC"},
+        {"Polish letters, Windows-1250", "\xA3ukasz \xAF\xF3\xB3\xE6",
+         "\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87"},
+        {"Polish letters, UTF-8", "\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87",
+         "\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read("[Ogolne]\r\nGracz=" + c.gracz + "\r\n").player, c.player);
+    }
+    for (const std::string blank : {"\xC2\xA0\xE2\x80\x8B\xC2\xAD", "\xA0\xAD", "\x1B"}) {
+        EXPECT_EQ(Rejected("[Ogolne]\r\nGracz=" + blank + "\r\n"), "brak gracza");
+    }
 }
 
-TEST(SubmissionPlayer, HundredCharacterNameComesBackWhole) {
-    const std::string name(100, 'z');
-    EXPECT_EQ(Read(Profile(name, "")).player, name);
+TEST(SubmissionPlayer, AnEditorsUtf8SaveReadsAsUtf8) {
+    const std::string name = "\xC5\x81ukasz";
+    EXPECT_EQ(Read("\xEF\xBB\xBF[Ogolne]\r\nGracz=" + name + "\r\n").player, name);
+    EXPECT_EQ(Read("[Ogolne]\r\nGracz=" + name + "\r\n").player, name);
+    // A hundred two-byte letters: more bytes than the game's buffer, as many characters.
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += "\xC5\xBC";
+    EXPECT_EQ(Read("[Ogolne]\r\nGracz=" + hundred + "x\r\n").player, hundred);
 }
 
 struct SectionCase {

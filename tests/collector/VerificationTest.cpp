@@ -247,4 +247,36 @@ TEST_F(IngestingRecords, VerifiedScoresAreStoredAndForgedOnesRefused) {
     EXPECT_EQ(all.str(), heading + "1. " + (alaFirst ? ala : ola) + "2. " + (alaFirst ? ola : ala));
 }
 
+// The replay and the name's owner decide together. A forged record is refused from the name's
+// owner as from anyone; under a name another address owns, the whole message is refused with
+// its one line, forged or not; the owner's real game ranks verified, its name written with an
+// invisible soft hyphen read as the same player.
+TEST_F(IngestingRecords, AForgeryIsRefusedWhoeverSendsItAndANameStaysWithItsOwner) {
+    const std::string raised = std::to_string(std::stoi(Score(Played())) + 2);
+    const std::string forged = WithValue(Played(), "Wynik_1", raised + "," + Tag(Played()));
+    Deliver("1.forged", ScoreMail("forged@x", "ala@x", forged));
+    Deliver("2.other", ScoreMail("other@x", "eve@x", Played()));
+    Deliver("3.other-forged", ScoreMail("other-forged@x", "eve@x", forged));
+    Deliver("4.real",
+            ScoreMail("real@x", "Ala@X", Replaced(Played(), "Gracz=Ala", "Gracz=A\xC2\xADla")));
+    std::ostringstream report;
+    {
+        ScoreStore store(Database().string());
+        const IngestCounts counts = Ingest(store, Maildir(), report);
+        EXPECT_EQ(counts.taken, 2);
+        EXPECT_EQ(counts.rejected, 2);
+    }
+    EXPECT_EQ(report.str(), "new/1.forged: Ala: " + kSection + "/Wynik_1=" + raised +
+                                ": wynik inny niż w zapisie gry\n"
+                                "new/2.other: nazwa gracza należy do innego adresu\n"
+                                "new/3.other-forged: nazwa gracza należy do innego adresu\n");
+    ScoreStore store(Database().string());
+    std::ostringstream all;
+    PrintRanking(store.Ranking(true), all);
+    EXPECT_EQ(all.str(),
+              "Wyniki (NIESTANDARDOWA): kolorów: 4, plansza: 10x8, przesuwanie w prawo kulek: tak, "
+              "dokładanie kulek gdy pusta kolumna: nie\n1. Ala: " +
+                  Score(Played()) + ", gier: 1\n");
+}
+
 }  // namespace

@@ -37,7 +37,7 @@ $profile
 MAIL
 
 "$collector" ingest "$work/db.sqlite" "$work/Maildir" >"$work/ingest.txt"
-tail -n 1 "$work/ingest.txt" | grep -qx 'wiadomości: 4, przyjęte: 3, już znane: 0, odrzucone: 1' ||
+tail -n 1 "$work/ingest.txt" | grep -qx 'wiadomości: 4, przyjęte: 3, już znane: 0, odrzucone: 1, pominięte: 0' ||
     fail "ingest: $(cat "$work/ingest.txt")"
 # The mails' profiles are from before records: their scores show only with --all, marked.
 "$collector" ranking "$work/db.sqlite" --all >"$work/ranking.txt"
@@ -101,14 +101,16 @@ for block in (work / "ranking.txt").read_text(encoding="utf-8").strip().split("\
     blocks[heading] = rows
 
 index = parse(work / "index.dom")
-pages = [link for link in index.links if link[0] != "index.html"]
+pages = [href for href, _ in index.links if href != "index.html"]
 assert len(pages) == len(blocks) == 2, (pages, blocks)
-for href, caption in pages:
-    assert caption in blocks, caption
+shown = []
+for href in pages:
     page = parse(work / href.replace(".html", ".dom"))
-    assert page.h1 == caption, (page.h1, caption)
-    assert [row for row in page.rows if row] == blocks[caption], (page.rows, blocks[caption])
+    assert page.h1.startswith("Zambrola \u2013 "), page.h1
+    # Place, name, best score and games; the last cell says when the best score arrived.
+    shown.append([row[:4] for row in page.rows if row])
     assert "b" not in page.elements, "a name became markup"
+assert sorted(shown) == sorted(blocks.values()), (shown, blocks)
 
 assert blocks["Wyniki (NIESTANDARDOWA): kolorów: 6, plansza: 20x12, przesuwanie w prawo kulek: "
               "nie, dokładanie kulek gdy pusta kolumna: tak"] == [

@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # A score mail's whole way, inside a private network namespace with only loopback: a real SMTP
-# client sends the game's profile to a local SMTP server that delivers into a Maildir as a mail
-# server does; `ingest` takes it, `ranking` shows the player with the score, and the published
-# page, opened in headless Chromium, shows the same table.
+# client sends the game's profile to Debian's mail server, which delivers it into a Maildir;
+# `ingest` takes it, `ranking --all` shows the player with the score, unverified as a profile from
+# before records is, and the published page, opened in headless Chromium, shows the same table.
 set -euo pipefail
 collector=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/mail-session.sh"
 enter_private_network "$@"
 source "$here/../e2e/x-session.sh"
-on_cleanup stop_mail_sink
+on_cleanup stop_mail_server
 
-start_mail_sink
+start_mail_server
 
 # The profile as the game writes it after two games of "standard plus", with the player's name
 # in Windows-1250, sent as a mail client sends the score mail.
-/usr/bin/python3 - "$sink_port" <<'PY' || fail "the mail was not sent"
+/usr/bin/python3 - "$smtp_port" <<'PY' || fail "the mail was not sent"
 import smtplib
 import sys
 from email.message import EmailMessage
@@ -37,7 +37,7 @@ PY
 wait_for_mail 1
 
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
-grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0' "$work/ingest.txt" ||
+grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0' "$work/ingest.txt" ||
     fail "ingest: $(cat "$work/ingest.txt")"
 [ -z "$(ls "$maildir/new")" ] || fail "the message stayed in new/"
 
@@ -49,8 +49,9 @@ expected=$'Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Łukasz Żół�
 [ "$(cat "$work/ranking.txt")" = "$expected" ] || fail "ranking: $(cat "$work/ranking.txt")"
 
 "$collector" ranking "$work/db.sqlite" --html "$work/site" --all
-expected=$'Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1\tŁukasz Żółć\t312 niezweryfikowany\t2'
+# The last cell is the day the score arrived.
+expected=$'Zambrola – standard plus\n1\tŁukasz Żółć\t312 niezweryfikowany\t2\t'
 page=$(/usr/bin/python3 "$here/page_table.py" "$work/site/Wynik_3_5_8_8_1_1.html" "$work") ||
     fail "Chromium did not open the page"
-[ "$page" = "$expected" ] || fail "the page shows: $page"
+[[ "$page" =~ ^"$expected"[0-9]{2}\.[0-9]{2}\.[0-9]{4}$ ]] || fail "the page shows: $page"
 echo PASS

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole loop with a real mail client: the profile holds two games of "standard plus" from
 # before records and settings for a small custom board, on which a game is played to its end with
-# real clicks. F11, a name and Enter hand the profile to Thunderbird, which sends it to an SMTP
-# server on loopback that delivers into a Maildir. `ingest` takes the mail and replays the game's
+# real clicks. F11, a name and Enter hand the profile to Thunderbird, which sends it to Debian's
+# mail server on loopback, which delivers into a Maildir. `ingest` takes the mail and replays the game's
 # record; `ranking` shows the player with that game's score, verified, and with --all the old
 # games marked unverified; the published pages in headless Chromium show the same tables. The
 # same profile with the score raised by 2 is then refused as a forgery.
@@ -15,7 +15,7 @@ e2e=$(cd "$(dirname "$0")/../e2e" && pwd)
 source "$e2e/mail-session.sh"
 enter_private_network "$@"
 source "$e2e/x-session.sh"
-on_cleanup stop_mail_sink
+on_cleanup stop_mail_server
 on_cleanup stop_thunderbird
 
 name='Paweł Żółć'
@@ -24,7 +24,7 @@ custom_heading='Wyniki (NIESTANDARDOWA): kolorów: 3, plansza: 4x5, przesuwanie 
 preset_heading='Wyniki (standard plus): kolorów: 5, plansza: 8x8'
 
 start_x_server
-start_mail_sink
+start_mail_server
 set_up_thunderbird gracz@example.org
 mkdir -p "$XDG_CONFIG_HOME/zambrola"
 profile="$XDG_CONFIG_HOME/zambrola/Kwiro.ini"
@@ -75,7 +75,7 @@ send_from_compose_window "$compose"
 close_game_with_yes
 
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
-grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0' "$work/ingest.txt" ||
+grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0' "$work/ingest.txt" ||
     fail "ingest: $(cat "$work/ingest.txt")"
 [ "$(wc -l <"$work/ingest.txt")" = 1 ] || fail "ingest: $(cat "$work/ingest.txt")"
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
@@ -90,12 +90,14 @@ table() {
     /usr/bin/python3 "$(dirname "$0")/page_table.py" "$work/site/$1.html" "$work" ||
         fail "Chromium did not open $1.html"
 }
-expected="$custom_heading"$'\n'"1"$'\t'"$name"$'\t'"$score"$'\t'"1"
+# The last cell is the day the score arrived.
+day='[0-9]{2}\.[0-9]{2}\.[0-9]{4}'
+expected="Zambrola – 4×5, kolorów: 3"$'\n'"1"$'\t'"$name"$'\t'"$score"$'\t'"1"$'\t'
 page=$(table "$custom")
-[ "$page" = "$expected" ] || fail "the page shows: $page"
-expected="$preset_heading"$'\n'"1"$'\t'"$name"$'\t'"312 niezweryfikowany"$'\t'"2"
+[[ "$page" =~ ^"$expected"$day$ ]] || fail "the page shows: $page"
+expected="Zambrola – standard plus"$'\n'"1"$'\t'"$name"$'\t'"312 niezweryfikowany"$'\t'"2"$'\t'
 page=$(table Wynik_3_5_8_8_1_1)
-[ "$page" = "$expected" ] || fail "the page shows: $page"
+[[ "$page" =~ ^"$expected"$day$ ]] || fail "the page shows: $page"
 
 # The player's own edit of the mailed profile: the same mail, its attachment's score raised by 2.
 sent=$(ls "$maildir/cur")
@@ -117,7 +119,7 @@ PYTHON
 mv "$maildir/tmp/forged" "$maildir/new/forged"
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
 expected="new/forged: $name: $custom/Wynik_1=$((score + 2)): wynik inny niż w zapisie gry"
-expected+=$'\n''wiadomości: 2, przyjęte: 1, już znane: 1, odrzucone: 0'
+expected+=$'\n''wiadomości: 2, przyjęte: 1, już znane: 1, odrzucone: 0, pominięte: 0'
 [ "$(cat "$work/ingest.txt")" = "$expected" ] || fail "ingest of the forgery: $(cat "$work/ingest.txt")"
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
 [ "$(cat "$work/ranking.txt")" = "$custom_heading"$'\n'"1. $name: $score, gier: 1" ] ||

@@ -1,11 +1,11 @@
-# Sourced by the end-to-end scripts that send real mail: a private network with only loopback, a
-# local SMTP server that delivers into a Maildir, and Thunderbird in a scratch HOME as the
-# desktop's mail client. Call enter_private_network first, before anything is started, then
+# Sourced by the end-to-end scripts that send real mail: a private network with only loopback,
+# Debian's mail server on loopback delivering into a Maildir, and Thunderbird in a scratch HOME as
+# the desktop's mail client. Call enter_private_network first, before anything is started, then
 # source x-session.sh and use the rest.
 
 mail_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-sink_port=2525
-sink_pid=
+smtp_port=2525
+mail_server_pid=
 
 # Thunderbird's section for the installation in /usr/lib/thunderbird (Debian's package): without
 # it, Thunderbird ignores the prepared profile and makes a new one.
@@ -30,18 +30,54 @@ enter_private_network() {
     ip link set lo up
 }
 
-# The SMTP server on 127.0.0.1:$sink_port; what it receives goes into the Maildir $maildir.
-start_mail_sink() {
+# Debian's own mail server on 127.0.0.1:$smtp_port, delivering whatever it receives into the
+# Maildir $maildir as an operator's machine does, with a configuration and spool of its own in
+# $work: no other part of the system is used or changed.
+start_mail_server() {
     maildir="$work/Maildir"
-    /usr/bin/python3 "$mail_session_dir/smtp_sink.py" 127.0.0.1 "$sink_port" "$maildir" \
-        "$work/sink.ready" 2>"$work/sink.log" &
-    sink_pid=$!
-    for _ in $(seq 100); do [ -e "$work/sink.ready" ] && return 0; sleep 0.1; done
-    fail "the SMTP server did not start: $(cat "$work/sink.log")"
+    local spool="$work/exim"
+    [ -x /usr/sbin/exim4 ] || fail "exim4 is missing: run tools/install-deps.sh"
+    # The server's own user writes the spool and delivers into the Maildir.
+    chmod 755 "$work"
+    mkdir -p "$spool" "$maildir/new" "$maildir/cur" "$maildir/tmp"
+    chown -R Debian-exim: "$spool" "$maildir"
+    cat >"$work/exim.conf" <<CONF
+primary_hostname = zambrola.test
+spool_directory = $spool
+log_file_path = $spool/%slog
+daemon_smtp_ports = $smtp_port
+local_interfaces = 127.0.0.1
+acl_smtp_rcpt = accept
+host_lookup =
+rfc1413_hosts =
+
+begin routers
+maildir:
+  driver = accept
+  transport = to_maildir
+
+begin transports
+to_maildir:
+  driver = appendfile
+  directory = $maildir
+  maildir_format
+  envelope_to_add
+  return_path_add
+  headers_add = Delivered-To: \$local_part@\$domain
+  user = Debian-exim
+  mode = 0600
+CONF
+    /usr/sbin/exim4 -C "$work/exim.conf" -bdf 2>"$work/exim.log" &
+    mail_server_pid=$!
+    for _ in $(seq 100); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$smtp_port") 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "the mail server did not start: $(cat "$work/exim.log" "$spool/paniclog" 2>/dev/null)"
 }
 
-stop_mail_sink() {
-    [ -n "$sink_pid" ] && kill "$sink_pid" 2>/dev/null || true
+stop_mail_server() {
+    [ -n "$mail_server_pid" ] && kill "$mail_server_pid" 2>/dev/null || true
 }
 
 # The messages delivered so far, one path a line.
@@ -56,7 +92,7 @@ wait_for_mail() {
         [ "$(delivered_mail | wc -l)" -ge "$count" ] && return 0
         sleep 0.1
     done
-    fail "no mail arrived: $(cat "$work/sink.log")"
+    fail "no mail arrived: $(cat "$work/exim/mainlog" 2>/dev/null)"
 }
 
 # A scratch HOME whose Thunderbird profile has one identity, `sender`, sending through the SMTP
@@ -115,7 +151,7 @@ user_pref("mail.identity.id1.attachPgpKey", false);
 user_pref("mail.smtpservers", "smtp1");
 user_pref("mail.smtp.defaultserver", "smtp1");
 user_pref("mail.smtpserver.smtp1.hostname", "127.0.0.1");
-user_pref("mail.smtpserver.smtp1.port", $sink_port);
+user_pref("mail.smtpserver.smtp1.port", $smtp_port);
 user_pref("mail.smtpserver.smtp1.authMethod", 1);
 user_pref("mail.smtpserver.smtp1.try_ssl", 0);
 user_pref("mail.smtpserver.smtp1.username", "");

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A real send: the real program, the real xdg-email and Thunderbird as the desktop's mail client,
-# sending to an SMTP server on 127.0.0.1. The game runs in a folder whose name holds a comma and a
+# sending to Debian's mail server on 127.0.0.1. The game runs in a folder whose name holds a comma and a
 # space. After F11, a name and Enter, the send-scores dialog closes and the game takes keys while
 # Thunderbird's compose window stays open, even after the game has ended; Ctrl+Enter there sends.
 # The mail that arrives has the recipient, the subject, the note and the profile as WDW.txt.
@@ -14,14 +14,14 @@ start=$3
 source "$(dirname "$0")/mail-session.sh"
 enter_private_network "$@"
 source "$(dirname "$0")/x-session.sh"
-on_cleanup stop_mail_sink
+on_cleanup stop_mail_server
 on_cleanup stop_thunderbird
 
 note='Proszę nie zmianiać niczego w tej wiadomości. Może to spowodować, że wyniki nie zostaną wczytane przez automat do przechowywania wyników.'
 name='Paweł Żółć'
 
 start_x_server
-start_mail_sink
+start_mail_server
 set_up_thunderbird gracz@example.org
 
 if [ "$start" = running ]; then

@@ -1,14 +1,17 @@
-// Feeds arbitrary bytes to the collector as one mail from the mailbox: read, taken into an
-// in-memory database, taken again (which must add nothing), and ranked.
+// Feeds arbitrary bytes to the collector as one mail from the mailbox: read, its records replayed,
+// taken into an in-memory database, taken again (which must add nothing), and ranked with the
+// unverified scores.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "collector/CanonicalName.h"
 #include "collector/MailReader.h"
 #include "collector/ScoreStore.h"
 #include "collector/Submission.h"
+#include "collector/Verification.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ void Require(bool condition) {
 }
 
 void CheckRanking(ScoreStore& store) {
-    for (const CombinationRanking& combination : store.Ranking()) {
+    for (const CombinationRanking& combination : store.Ranking(true)) {
         Require(!combination.players.empty());
         for (std::size_t i = 1; i < combination.players.size(); ++i) {
             const RankedPlayer& before = combination.players[i - 1];
@@ -44,10 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (std::holds_alternative<Rejection>(submission)) return 0;
 
     ScoreStore store(":memory:");
-    const Submission& scores = std::get<Submission>(submission);
+    Submission& scores = std::get<Submission>(submission);
+    VerifySubmission(scores);
+    for (const SubmittedScore& kept : scores.scores) {
+        Require(!ImpossibleScore(kept.combination, kept.score));
+    }
     Require(!scores.player.empty());
-    Require(store.Take("1", taken.key, taken.sender, scores) == ScoreStore::Outcome::kTaken);
-    Require(store.Take("2", taken.key, taken.sender, scores) == ScoreStore::Outcome::kKnown);
+    Require(CanonicalName(scores.player) == scores.player);
+    // A mail without a sender address cannot claim a name.
+    using Outcome = ScoreStore::Outcome;
+    const bool claims = !taken.sender.empty();
+    std::string rejection;
+    Require(store.Take("1", taken.key, taken.sender, scores, rejection) ==
+            (claims ? Outcome::kTaken : Outcome::kRejected));
+    Require(store.Take("2", taken.key, taken.sender, scores, rejection) ==
+            (claims ? Outcome::kKnown : Outcome::kRejected));
     CheckRanking(store);
     return 0;
 }

@@ -1,0 +1,267 @@
+#include "collector/Pages.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "game/GameSettings.h"
+
+namespace {
+
+constexpr std::string_view kDash = "\u2013";
+constexpr std::string_view kTimes = "\u00d7";
+
+constexpr std::string_view kVerifiedMeans =
+    "Wynik zweryfikowany to wynik, którego zapis gry kolektor odtworzył ruch po ruchu według zasad "
+    "gry: to prawdziwa partia tych ustawień z rozdania, jakie gra mogła rozdać, ale nie dowód, kto "
+    "lub co w nią grało.";
+
+// Narrow screens first: nothing is wider than the screen, long names break anywhere, and the
+// colours follow the reader's light or dark preference.
+constexpr std::string_view kStyle = R"css(
+:root { color-scheme: light dark; --text: #1a1a1a; --back: #ffffff; --link: #0645ad;
+  --line: #c8c8c8; --muted: #4d4d4d; }
+@media (prefers-color-scheme: dark) {
+  :root { --text: #e8e8e8; --back: #121212; --link: #8ab4f8; --line: #444444; --muted: #b8b8b8; }
+}
+body { font-family: sans-serif; margin: 0 auto; padding: 0.5rem; max-width: 60rem;
+  color: var(--text); background: var(--back); overflow-wrap: anywhere; }
+a { color: var(--link); }
+h1 { font-size: 1.4rem; margin: 0.4rem 0 0.2rem; }
+.rules, footer { color: var(--muted); }
+.rules { margin: 0 0 0.8rem; }
+table { border-collapse: collapse; width: 100%; font-size: 0.9rem; }
+@media (max-width: 30rem) { table { font-size: 0.85rem; } }
+caption { text-align: left; font-weight: bold; padding: 0.3rem 0; }
+th, td { padding: 0.25rem 0.3rem; border-bottom: 1px solid var(--line); text-align: left;
+  vertical-align: top; overflow-wrap: normal; }
+.number { text-align: right; white-space: nowrap; }
+/* An unverified score's mark may go below it, and breaks where a phone has no room for it. */
+.unverified { white-space: normal; overflow-wrap: anywhere; font-size: 0.85em;
+  color: var(--muted); }
+/* Names take the room the numbers leave; a date breaks after the month when room is short. */
+.name { min-width: 5em; }
+td.name { overflow-wrap: anywhere; }
+nav ul { list-style: none; padding: 0; margin: 0.6rem 0; display: flex; flex-wrap: wrap;
+  gap: 0.3rem 0.9rem; }
+.combinations li { margin: 0.5rem 0; }
+footer { margin-top: 1.2rem; border-top: 1px solid var(--line); font-size: 0.9rem; }
+)css";
+
+std::string Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string Size(const Combination& c) {
+    return std::to_string(c.columns) + std::string(kTimes) + std::to_string(c.rows);
+}
+
+std::string YesNo(int32_t flag) { return flag != 0 ? "tak" : "nie"; }
+
+// What tells the combination apart in a link or a heading: a preset's name; a custom board's
+// size and colours.
+std::string ShortName(const Combination& c) {
+    if (c.scheme != kCustomScheme) return SchemeName(c.scheme);
+    return Size(c) + ", kolorów: " + std::to_string(c.colors);
+}
+
+// The line under the heading: a preset's board; a custom board's two rules.
+std::string Details(const Combination& c) {
+    if (c.scheme != kCustomScheme) {
+        return "plansza " + Size(c) + ", kolorów: " + std::to_string(c.colors);
+    }
+    return "przesuwanie w prawo kulek: " + YesNo(c.shiftRight) +
+           ", dokładanie kulek gdy pusta kolumna: " + YesNo(c.refill);
+}
+
+// Two custom boards of one size and colours differ in their rules, which their links say.
+std::string LinkText(const Combination& c) {
+    if (c.scheme != kCustomScheme) return ShortName(c);
+    return ShortName(c) + " (przesuwanie: " + YesNo(c.shiftRight) +
+           ", dokładanie: " + YesNo(c.refill) + ")";
+}
+
+std::string Title(const Combination& c) {
+    return "Zambrola " + std::string(kDash) + " " + ShortName(c);
+}
+
+std::string Date(int64_t seconds) {
+    if (seconds <= 0) return "<span aria-label=\"nieznana\">" + std::string(kDash) + "</span>";
+    const std::time_t time = seconds;
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char iso[16], shown[24];
+    std::strftime(iso, sizeof iso, "%Y-%m-%d", &utc);
+    std::strftime(shown, sizeof shown, "%d.%m.<wbr>%Y", &utc);
+    return "<time datetime=\"" + std::string(iso) + "\">" + shown + "</time>";
+}
+
+// A best score, marked when its game was not replayed; the mark may go to a line of its own.
+std::string BestScore(const RankedPlayer& player) {
+    std::string text = std::to_string(player.best);
+    if (!player.verified) {
+        text += "<span class=\"unverified\"> " + std::string(kUnverified) + "</span>";
+    }
+    return text;
+}
+
+std::size_t PageCount(const CombinationRanking& entry) {
+    return std::max<std::size_t>(1, (entry.players.size() + kPlayersPerPage - 1) / kPlayersPerPage);
+}
+
+std::string Document(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+           "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
+           Escaped(title) + "</title>\n<style>" + std::string(kStyle) +
+           "</style>\n</head>\n<body>\n" + body + "</body>\n</html>\n";
+}
+
+// Every page's way to every combination, presets first, then custom ones (the ranking's order).
+std::string CombinationLinks(const std::vector<CombinationRanking>& ranking) {
+    std::string links =
+        "<nav aria-label=\"Wszystkie ustawienia\">\n<ul>\n"
+        "<li><a href=\"index.html\">Wszystkie ustawienia</a></li>\n";
+    for (const CombinationRanking& entry : ranking) {
+        links += "<li><a href=\"" + PageName(entry.combination) + "\">" +
+                 Escaped(LinkText(entry.combination)) + "</a></li>\n";
+    }
+    return links + "</ul>\n</nav>\n";
+}
+
+std::string Footer(const std::vector<CombinationRanking>& ranking) {
+    return "<footer>\n" + CombinationLinks(ranking) + "<p>Opublikowano " +
+           std::string(kPublishedMark) + ".</p>\n</footer>\n";
+}
+
+std::string IndexPage(const std::vector<CombinationRanking>& ranking) {
+    std::string body = "<header>\n<h1>Zambrola " + std::string(kDash) +
+                       " wyniki</h1>\n</header>\n<main>\n<p>" + std::string(kVerifiedMeans) +
+                       "</p>\n";
+    if (ranking.empty()) {
+        body += "<p>Brak wyników.</p>\n";
+    } else {
+        body += "<ul class=\"combinations\">\n";
+        for (const CombinationRanking& entry : ranking) {
+            const RankedPlayer& first = entry.players.front();
+            const auto holders = std::count_if(entry.players.begin(), entry.players.end(),
+                                               [](const RankedPlayer& p) { return p.place == 1; });
+            std::string holder = Escaped(first.player);
+            if (holders > 1) holder += " i inni (" + std::to_string(holders - 1) + ")";
+            body += "<li><a href=\"" + PageName(entry.combination) + "\">" +
+                    Escaped(LinkText(entry.combination)) +
+                    "</a><br>graczy: " + std::to_string(entry.players.size()) +
+                    ", najlepszy wynik: " + BestScore(first) + " (" + holder +
+                    "), zmiana: " + Date(entry.changed) + "</li>\n";
+        }
+        body += "</ul>\n";
+    }
+    body +=
+        "</main>\n<footer>\n<p>Opublikowano " + std::string(kPublishedMark) + ".</p>\n</footer>\n";
+    return Document("Zambrola " + std::string(kDash) + " wyniki", body);
+}
+
+std::string PageLinks(const CombinationRanking& entry, std::size_t current) {
+    const std::size_t count = PageCount(entry);
+    if (count == 1) return {};
+    std::string links = "<nav aria-label=\"Strony wyników\">\n<ul>\n";
+    for (std::size_t page = 1; page <= count; ++page) {
+        links += "<li><a href=\"" + PageName(entry.combination, page) + "\"" +
+                 (page == current ? " aria-current=\"page\"" : "") + ">strona " +
+                 std::to_string(page) + "</a></li>\n";
+    }
+    return links + "</ul>\n</nav>\n";
+}
+
+std::string CombinationPage(const std::vector<CombinationRanking>& ranking,
+                            const CombinationRanking& entry, std::size_t page) {
+    const Combination& c = entry.combination;
+    const std::size_t count = PageCount(entry);
+    const std::size_t first = (page - 1) * kPlayersPerPage;
+    const std::size_t last = std::min(entry.players.size(), first + kPlayersPerPage);
+    std::string title = Title(c);
+    if (count > 1) title += ", strona " + std::to_string(page) + " z " + std::to_string(count);
+
+    std::string body = "<header>\n<h1>" + Escaped(Title(c)) + "</h1>\n<p class=\"rules\">" +
+                       Escaped(Details(c)) + "</p>\n</header>\n<main>\n<table>\n<caption>Gracze: " +
+                       std::to_string(entry.players.size());
+    if (count > 1) {
+        body += ", miejsca od " + std::to_string(first + 1) + ". do " + std::to_string(last) + ".";
+    }
+    body +=
+        "</caption>\n<thead>\n<tr><th scope=\"col\" class=\"number\">Miejsce</th>"
+        "<th scope=\"col\" class=\"name\">Gracz</th><th scope=\"col\" class=\"number\">Wynik</th>"
+        "<th scope=\"col\" class=\"number\">Gier</th><th scope=\"col\">Kiedy</th></tr>\n"
+        "</thead>\n<tbody>\n";
+    for (std::size_t i = first; i < last; ++i) {
+        const RankedPlayer& player = entry.players[i];
+        body += "<tr><td class=\"number\">" + std::to_string(player.place) +
+                "</td><td class=\"name\">" + Escaped(player.player) + "</td><td class=\"number\">" +
+                BestScore(player) + "</td><td class=\"number\">" + std::to_string(player.games) +
+                "</td><td>" + Date(player.bestSeen) + "</td></tr>\n";
+    }
+    body += "</tbody>\n</table>\n" + PageLinks(entry, page) + "</main>\n" + Footer(ranking);
+    return Document(title, body);
+}
+
+}  // namespace
+
+std::string PageName(const Combination& combination, std::size_t page) {
+    return SectionOf(combination) + (page > 1 ? "-" + std::to_string(page) : "") + ".html";
+}
+
+bool IsCombinationPage(std::string_view name) {
+    constexpr std::string_view kSuffix = ".html";
+    if (!name.ends_with(kSuffix)) return false;
+    std::string_view section = name.substr(0, name.size() - kSuffix.size());
+    // A further page: "-" and its number, from 2, after the section name.
+    const std::size_t dash = section.rfind('-');
+    if (dash != std::string_view::npos && dash + 1 < section.size() && section[dash + 1] != '0' &&
+        section.find_first_not_of("0123456789", dash + 1) == std::string_view::npos) {
+        section = section.substr(0, dash);
+    }
+    return CombinationOfSection(section).has_value();
+}
+
+std::string PublishedTime(int64_t secondsSince1970) {
+    const std::time_t time = secondsSince1970;
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char iso[32], shown[32];
+    std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%MZ", &utc);
+    std::strftime(shown, sizeof shown, "%d.%m.%Y, %H:%M UTC", &utc);
+    return "<time datetime=\"" + std::string(iso) + "\">" + shown + "</time>";
+}
+
+std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking) {
+    std::vector<SitePage> pages = {{"index.html", IndexPage(ranking)}};
+    for (const CombinationRanking& entry : ranking) {
+        for (std::size_t page = 1; page <= PageCount(entry); ++page) {
+            pages.push_back(
+                {PageName(entry.combination, page), CombinationPage(ranking, entry, page)});
+        }
+    }
+    return pages;
+}

@@ -1,0 +1,39 @@
+// The published ranking as web pages: an index, and per combination of settings pages of at most
+// kPlayersPerPage players.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collector/ScoreStore.h"
+
+inline constexpr std::size_t kPlayersPerPage = 500;
+
+// After a best score whose game was not replayed, in the text and on the pages.
+inline constexpr std::string_view kUnverified = "niezweryfikowany";
+
+// Where a page says when it was published; the writer puts the time there, so a page whose
+// content did not change can be left as it is.
+inline constexpr std::string_view kPublishedMark = "\x1Bpublished\x1B";
+
+struct SitePage {
+    std::string file;  // its name in the web folder
+    std::string html;  // with kPublishedMark in it once
+};
+
+// The index first, then every combination's pages in ranking order.
+std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking);
+
+// The file of a combination's `page`th page (from 1): its section name, then "-page" from the
+// second page on.
+std::string PageName(const Combination& combination, std::size_t page = 1);
+
+// Whether `name` is a file name this writer gives a combination's page (and so one to remove
+// when no longer made).
+bool IsCombinationPage(std::string_view name);
+
+// The time shown for kPublishedMark: UTC, to the minute.
+std::string PublishedTime(int64_t secondsSince1970);

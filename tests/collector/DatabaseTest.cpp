@@ -1,0 +1,269 @@
+// The database as an operator meets it through the real program: missing, not readable, read
+// only, damaged, on a full disk.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/collector/CollectorFixture.h"
+
+namespace {
+
+using namespace collector_test;
+namespace fs = std::filesystem;
+
+const std::string kOneGame = "[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=312,918\r\n";
+
+// The synopsis as the manual page shows it. Only the requests it uses: .B and .I set their
+// words apart, .RB and .IR join theirs, a line break is .br and filled lines join with a space.
+std::string ManualSynopsis() {
+    std::ifstream in(COLLECTOR_MANUAL);
+    std::string synopsis;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(".SH")) {
+            inside = line == ".SH SYNOPSIS";
+        } else if (inside && line == ".br") {
+            synopsis += '\n';
+        } else if (inside) {
+            const bool joined = line.starts_with(".RB") || line.starts_with(".IR");
+            if (!synopsis.empty() && synopsis.back() != '\n') synopsis += ' ';
+            std::istringstream words(line.substr(line.find(' ') + 1));
+            bool first = true;
+            for (std::string word; words >> word; first = false) {
+                if (!first && !joined) synopsis += ' ';
+                for (const char c : word) {
+                    if (c != '\\') synopsis += c;
+                }
+            }
+        }
+    }
+    return synopsis + '\n';
+}
+
+class DatabaseFiles : public MaildirTest {
+  protected:
+    fs::path Web() const { return scratch.path() / "web"; }
+
+    // A database with one player, and a published index that must survive a failed run.
+    void SetUp() override {
+        MaildirTest::SetUp();
+        fs::create_directory(Database().parent_path());
+        Deliver("1.a", ScoreMail("m1@x", "ala@x", Profile("Ala", kOneGame)));
+        ASSERT_EQ(RunCollector({"ingest", Database().string(), Maildir().string()}, scratch.path())
+                      .status,
+                  0);
+        fs::create_directories(Web());
+        WriteFile(Web() / "index.html", "opublikowane wcześniej");
+    }
+
+    void ExpectPublishedUntouched() {
+        EXPECT_EQ(ReadFile(Web() / "index.html"), "opublikowane wcześniej");
+        EXPECT_EQ(std::distance(fs::directory_iterator(Web()), fs::directory_iterator()), 1);
+    }
+
+    fs::path Database() const { return scratch.path() / "db" / "wyniki.sqlite"; }
+};
+
+TEST_F(DatabaseFiles, RankingOfAMissingOrUnreadableDatabaseIsAnErrorAndPublishesNothing) {
+    struct Case {
+        const char* name;
+        fs::path database;
+        std::function<void()> prepare;
+        std::string reason;
+    };
+    const fs::path missing = scratch.path() / "wynki.sqlite";  // mistyped
+    const fs::path junk = scratch.path() / "junk.sqlite";
+    const std::vector<Case> cases = {
+        {"missing", missing, [] {}, "No such file or directory"},
+        {"no read permission", Database(), [&] { fs::permissions(Database(), fs::perms::none); },
+         "Permission denied"},
+        {"not a database", junk, [&] { WriteFile(junk, std::string(4096, 'x')); },
+         "file is not a database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const CollectorRun run = RunCollector(
+            {"ranking", c.database.string(), "--html", Web().string()}, scratch.path(), true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "zambrola-collector: baza danych " + c.database.string() + ": " +
+                               c.reason + "\n");
+        EXPECT_EQ(run.out, "");
+        ExpectPublishedUntouched();
+    }
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+// A web server's user may read the ranking without being able to write anything beside it.
+TEST_F(DatabaseFiles, RankingReadsADatabaseItCannotWrite) {
+    fs::permissions(Database(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(Database().parent_path(),
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_exec);
+    const CollectorRun run =
+        RunCollector({"ranking", Database().string(), "--all"}, scratch.path(), true);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312 niezweryfikowany, "
+              "gier: 1\n");
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(Database().parent_path()), fs::directory_iterator()),
+        1);
+    fs::permissions(Database().parent_path(), fs::perms::owner_all);
+}
+
+TEST_F(DatabaseFiles, IngestRefusesADamagedDatabaseAndMovesNothing) {
+    // Page 3, a table's root, overwritten.
+    {
+        std::fstream file(Database(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(2 * 4096);
+        file.write(std::string(64, '\xff').data(), 64);
+    }
+    const std::string damaged = ReadFile(Database());
+    Deliver("2.b", ScoreMail("m2@x", "ola@x", Profile("Ola", kOneGame)));
+
+    const CollectorRun run =
+        RunCollector({"ingest", Database().string(), Maildir().string()}, scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("zambrola-collector: baza danych " + Database().string() +
+                                    ": plik uszkodzony, nie zapisano niczego ("))
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Folder("new"), std::vector<std::string>{"2.b"});
+    EXPECT_EQ(ReadFile(Database()), damaged);
+}
+
+TEST_F(DatabaseFiles, IngestIntoAFolderThatIsNotThereNamesThePath) {
+    const fs::path nowhere = scratch.path() / "brak" / "wyniki.sqlite";
+    const CollectorRun run =
+        RunCollector({"ingest", nowhere.string(), Maildir().string()}, scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zambrola-collector: baza danych " + nowhere.string() +
+                           ": unable to open database file\n");
+}
+
+// Every message that left new/ is in the database; the rest waits in new/ for the next run,
+// which, with room again, ends as if the disk had never filled.
+TEST_F(DatabaseFiles, AFullDiskStopsTheRunWithoutLosingAMessage) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
+        GTEST_SKIP() << "a small file system of its own needs a mount namespace (root)";
+    }
+    const fs::path disk = scratch.path() / "disk";
+    fs::create_directory(disk);
+    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=96k"), 0);
+    const fs::path database = disk / "wyniki.sqlite";
+    for (int i = 2; i < 200; ++i) {
+        Deliver(std::to_string(i) + ".a",
+                ScoreMail("m" + std::to_string(i) + "@x", "p@x",
+                          Profile("Gracz " + std::to_string(i), kOneGame)));
+    }
+    const CollectorRun full =
+        RunCollector({"ingest", database.string(), Maildir().string()}, scratch.path());
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "zambrola-collector: baza danych " + database.string() +
+                            ": database or disk is full\n");
+    EXPECT_FALSE(Folder("new").empty());
+
+    const CollectorRun pages = RunCollector(
+        {"ranking", database.string(), "--html", (disk / "web").string()}, scratch.path());
+    EXPECT_EQ(pages.status, 1);
+    EXPECT_NE(pages.err.find(": No space left on device"), std::string::npos) << pages.err;
+    for (const auto& entry : fs::recursive_directory_iterator(disk)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".zambrola-")) << entry.path();
+    }
+
+    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT, "size=16m"), 0);
+    const CollectorRun rest =
+        RunCollector({"ingest", database.string(), Maildir().string()}, scratch.path());
+    EXPECT_EQ(rest.status, 0) << rest.err;
+    EXPECT_TRUE(Folder("new").empty());
+    EXPECT_EQ(Folder("cur").size(), 199u);
+    const CollectorRun ranking =
+        RunCollector({"ranking", database.string(), "--all"}, scratch.path());
+    for (int i = 2; i < 200; ++i) {
+        EXPECT_NE(ranking.out.find(". Gracz " + std::to_string(i) + ": 312 niezweryfikowany"),
+                  std::string::npos)
+            << i;
+    }
+    umount2(disk.c_str(), MNT_DETACH);
+}
+
+// A database the previous version wrote: no arrival times, no owners of names, no verified
+// scores. It is read as it is; its scores, never replayed, show only with --all.
+TEST_F(DatabaseFiles, ADatabaseOfThePreviousVersionIsReadAndThenBroughtUpToDate) {
+    const fs::path old = scratch.path() / "old.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE files(name TEXT PRIMARY KEY, rejection TEXT) WITHOUT ROWID;"
+                     "CREATE TABLE messages(key TEXT PRIMARY KEY, sender TEXT NOT NULL, "
+                     "player TEXT NOT NULL) WITHOUT ROWID;"
+                     "CREATE TABLE scores(player TEXT NOT NULL, scheme INTEGER NOT NULL, "
+                     "colors INTEGER NOT NULL, columns INTEGER NOT NULL, rows INTEGER NOT "
+                     "NULL, refill INTEGER NOT NULL, shift_right INTEGER NOT NULL, entry "
+                     "INTEGER NOT NULL, score INTEGER NOT NULL, tag INTEGER NOT NULL, "
+                     "message TEXT NOT NULL, PRIMARY KEY(player, scheme, colors, columns, "
+                     "rows, refill, shift_right, entry, score, tag)) WITHOUT ROWID;"
+                     "INSERT INTO files VALUES('0.old', NULL);"
+                     "INSERT INTO messages VALUES('id:old@x', 'Ala@X', 'Ala');"
+                     "INSERT INTO scores VALUES('Ala', 3, 5, 8, 8, 1, 1, 1, 200, 7, "
+                     "'id:old@x');",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(RunCollector({"ranking", old.string()}, scratch.path()).out, "");
+    EXPECT_EQ(RunCollector({"ranking", old.string(), "--all"}, scratch.path()).out,
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 200 niezweryfikowany, "
+              "gier: 1\n");
+    const CollectorRun pages =
+        RunCollector({"ranking", old.string(), "--html", Web().string(), "--all"}, scratch.path());
+    EXPECT_EQ(pages.status, 0) << pages.err;
+
+    // The name belongs to the address its mail came from: the mail in cur/ from that address
+    // counts, the new one from another address does not.
+    Deliver("2.b", ScoreMail("m2@x", "eve@x", Profile("Ala", kOneGame)));
+    const CollectorRun ingest =
+        RunCollector({"ingest", old.string(), Maildir().string()}, scratch.path());
+    EXPECT_EQ(ingest.status, 0) << ingest.err;
+    EXPECT_NE(ingest.out.find("new/2.b: nazwa gracza należy do innego adresu\n"), std::string::npos)
+        << ingest.out;
+    EXPECT_EQ(RunCollector({"ranking", old.string(), "--all"}, scratch.path()).out,
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312 niezweryfikowany, "
+              "gier: 2\n");
+    ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "SELECT first_seen, verified FROM scores", nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST(CollectorCommandLine, HelpIsTheManualsSynopsisOnStandardOutput) {
+    ScratchDirectory scratch("zambrola-collector");
+    const CollectorRun help = RunCollector({"--help"}, scratch.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    std::string expected;
+    std::istringstream lines(ManualSynopsis());
+    for (std::string line; std::getline(lines, line);) {
+        while (line.ends_with(' ')) line.pop_back();
+        expected += (expected.empty() ? "użycie: " : "        ") + line + "\n";
+    }
+    EXPECT_EQ(help.out, expected);
+
+    const CollectorRun wrong = RunCollector({"rank", "db"}, scratch.path());
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, help.out);
+}
+
+}  // namespace

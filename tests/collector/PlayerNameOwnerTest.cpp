@@ -1,0 +1,152 @@
+// A player's name belongs to the address that first sent it; the operator lets another address
+// send under it or removes the player. Through the real program, as an operator runs it.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "tests/collector/CollectorFixture.h"
+
+namespace {
+
+using namespace collector_test;
+
+const std::string kOneGame = "[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=312,918\r\n";
+
+// Every text the database holds, whatever table it is in.
+std::string EverythingStored(const std::filesystem::path& database) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::vector<std::string> tables;
+    std::string text;
+    const auto each = [&](const std::string& sql, auto&& row) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
+        while (sqlite3_step(statement) == SQLITE_ROW) row(statement);
+        sqlite3_finalize(statement);
+    };
+    each("SELECT name FROM sqlite_schema WHERE type = 'table'", [&](sqlite3_stmt* s) {
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    });
+    for (const std::string& table : tables) {
+        each("SELECT * FROM " + table, [&](sqlite3_stmt* s) {
+            for (int i = 0; i < sqlite3_column_count(s); ++i) {
+                const auto* value = sqlite3_column_text(s, i);
+                text += value != nullptr ? reinterpret_cast<const char*>(value) : "";
+                text += '|';
+            }
+            text += '\n';
+        });
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+class PlayerNameOwner : public MaildirTest {
+  protected:
+    std::string Collector(const std::vector<std::string>& args) {
+        const CollectorRun run = RunCollector(args, scratch.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    }
+
+    // Delivers one score mail and ingests it; what the run printed.
+    std::string Mail(const std::string& sender, const std::string& gracz) {
+        const std::string n = std::to_string(++delivered);
+        std::string mail =
+            ScoreMail("m" + n + "@x", sender, "[Ogolne]\r\nGracz=" + gracz + "\r\n" + kOneGame);
+        if (sender.empty()) mail.erase(0, mail.find('\n') + 1);  // no From at all
+        Deliver(n + ".host", mail);
+        return Collector({"ingest", Database().string(), Maildir().string()});
+    }
+
+    int delivered = 0;
+};
+
+// What the run that finds the `file`th mail prints: the ones before it are known by then.
+std::string Taken(int file) {
+    return "wiadomości: " + std::to_string(file) +
+           ", przyjęte: 1, już znane: " + std::to_string(file - 1) +
+           ", odrzucone: 0, pominięte: 0\n";
+}
+
+std::string Rejected(int file, const std::string& reason) {
+    return "new/" + std::to_string(file) + ".host: " + reason +
+           "\nwiadomości: " + std::to_string(file) +
+           ", przyjęte: 0, już znane: " + std::to_string(file - 1) +
+           ", odrzucone: 1, pominięte: 0\n";
+}
+
+TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
+    const std::string otherAddress = "nazwa gracza należy do innego adresu";
+    struct Step {
+        const char* what;
+        std::vector<std::string> command;  // a collector command, or a mail when empty
+        std::string sender, gracz;         // the mail's From and its player's bytes
+        std::string printed;
+    };
+    const std::vector<Step> steps = {
+        {"the first mail claims the name", {}, "ala@x", "Ala", Taken(1)},
+        {"another address, the same name behind a soft hyphen and a no-break space",
+         {},
+         "eve@x",
+         "Al\xAD"
+         "a\xA0",
+         Rejected(2, otherAddress)},
+        {"the owner, in other letter case", {}, "ALA@X", "Ala", Taken(3)},
+        {"no sender address", {}, "", "Ola", Rejected(4, "brak adresu nadawcy")},
+        {"another player", {}, "ola@x", "Ola", Taken(5)},
+        {"the operator allows a second address",
+         {"allow", "", " Ala\xE2\x80\x8B", "eve@x"},
+         "",
+         "",
+         "gracz Ala: dopuszczony adres eve@x\n"},
+        {"the allowed address", {}, "eve@x", "Ala", Taken(6)},
+        {"the operator removes the player",
+         {"remove", "", "Ala"},
+         "",
+         "",
+         "gracz Ala: usunięty, wyników: 1\n"},
+        {"the owner after the removal",
+         {},
+         "ala@x",
+         "Ala",
+         Rejected(7, "gracz usunięty z rankingu")},
+        {"the allowed address after the removal",
+         {},
+         "eve@x",
+         "Ala",
+         Rejected(8, "gracz usunięty z rankingu")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.command.empty()) {
+            EXPECT_EQ(Mail(step.sender, step.gracz), step.printed);
+        } else {
+            std::vector<std::string> command = step.command;
+            command[1] = Database().string();
+            EXPECT_EQ(Collector(command), step.printed);
+        }
+    }
+    EXPECT_EQ(Collector({"ranking", Database().string(), "--all"}),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ola: 312 niezweryfikowany, "
+              "gier: 1\n");
+    std::string stored = EverythingStored(Database());
+    for (char& c : stored) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(stored.find("eve@x"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("ala@x"), std::string::npos) << stored;
+}
+
+TEST_F(PlayerNameOwner, ANameWithNothingVisibleIsRefusedByTheCommands) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"allow", Database().string(), "\xC2\xA0", "a@x"},
+          std::vector<std::string>{"remove", Database().string(), "\xE2\x80\x8B"}}) {
+        const CollectorRun run = RunCollector(command, scratch.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "zambrola-collector: pusta nazwa gracza\n");
+    }
+}
+
+}  // namespace

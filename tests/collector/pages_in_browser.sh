@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The published pages in headless Chromium, without a network: at 320 and at 1280 pixels wide
+# nothing is wider than the screen, whatever the names, and axe-core, run inside each page, finds
+# no accessibility violation, in the light and in the dark colour scheme.
+# Usage: pages_in_browser.sh PATH_TO_COLLECTOR
+set -euo pipefail
+collector=$1
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+axe="$(npm root --global 2>/dev/null)/axe-core/axe.min.js"
+[ -e "$axe" ] || fail "axe-core is missing: run tools/install-deps.sh"
+
+# 600 players of standard plus (two pages), among them names no screen is wide enough for; and
+# a custom board. The profiles carry no records: published with --all, every score is marked
+# unverified, the widest a score cell gets.
+mkdir -p "$work/Maildir/new" "$work/Maildir/cur" "$work/Maildir/tmp"
+/usr/bin/python3 - "$work/Maildir" <<'PY'
+import base64, pathlib, sys
+maildir = pathlib.Path(sys.argv[1])
+long_names = ["Ż" * 100, "W" * 100, "Konstantynopolitańczykowianeczka" * 3]
+def mail(n, player, section):
+    profile = f"[Ogolne]\r\nGracz={player}\r\n{section}".encode("cp1250")
+    body = base64.encodebytes(profile).decode()
+    return (f"From: <p{n}@example.net>\nMessage-ID: <{n}@example.net>\nMIME-Version: 1.0\n"
+            "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Type: text/plain\n\n"
+            "Wyniki.\n--b\nContent-Type: text/plain; name=\"WDW.txt\"\n"
+            "Content-Disposition: attachment; filename=\"WDW.txt\"\n"
+            f"Content-Transfer-Encoding: base64\n\n{body}--b--\n")
+for n in range(600):
+    player = long_names[n] if n < len(long_names) else f"Gracz {n}"
+    section = f"[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1={1000 + 2 * n},{n}\r\n"
+    (maildir / "new" / f"{n}.host").write_text(mail(n, player, section))
+(maildir / "new" / "custom.host").write_text(
+    mail(9999, "Ola", "[Wynik_-1_6_20_12_1_0]\r\nLiczba=1\r\nWynik_1=78,1\r\n"))
+PY
+"$collector" ingest "$work/db.sqlite" "$work/Maildir" >"$work/ingest.txt"
+"$collector" ranking "$work/db.sqlite" --all --html "$work/site"
+pages=(index.html Wynik_3_5_8_8_1_1.html Wynik_3_5_8_8_1_1-2.html Wynik_-1_6_20_12_1_0.html)
+for page in "${pages[@]}"; do [ -e "$work/site/$page" ] || fail "no $page"; done
+
+# Each page in a frame of the given width; axe-core is added to the page's own document and run
+# there. The findings go into the checking page, which Chromium prints once time has run out.
+{
+    echo '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>check</title></head><body>'
+    echo '<pre id="result"></pre><script>'
+    printf 'const pages = ['; printf '"site/%s",' "${pages[@]}"; echo '];'
+    printf 'const axe = "file://%s";\n' "$axe"
+    cat <<'JS'
+async function check(page, width) {
+    const frame = document.createElement("iframe");
+    frame.style.cssText = `width: ${width}px; height: 700px; border: 0`;
+    document.body.appendChild(frame);
+    await new Promise(loaded => { frame.onload = loaded; frame.src = page; });
+    const doc = frame.contentDocument;
+    const wider = doc.documentElement.scrollWidth - doc.documentElement.clientWidth;
+    const script = doc.createElement("script");
+    await new Promise(loaded => { script.onload = loaded; script.src = axe; doc.head.appendChild(script); });
+    const found = await frame.contentWindow.axe.run(doc);
+    frame.remove();
+    const lines = found.violations.map(v => `${page} at ${width}px: ${v.id}: ` +
+        v.nodes.map(n => n.target.join(" ")).slice(0, 3).join(", "));
+    if (wider > 0) lines.push(`${page} at ${width}px: ${wider}px wider than the screen`);
+    return lines;
+}
+(async () => {
+    const lines = [];
+    try {
+        for (const page of pages) for (const width of [320, 1280]) lines.push(...await check(page, width));
+        lines.push("dark: " + matchMedia("(prefers-color-scheme: dark)").matches, "done");
+    } catch (error) {
+        lines.push("error: " + error);
+    }
+    document.getElementById("result").textContent = lines.join("\n");
+})();
+JS
+    echo '</script></body></html>'
+} >"$work/check.html"
+
+# The checking page's findings, with the page's colour scheme chosen (0 dark, 1 light).
+findings() {
+    unshare --net -- chromium --headless --no-sandbox --disable-gpu --no-first-run \
+        --user-data-dir="$work/chromium" --allow-file-access-from-files \
+        --blink-settings=preferredColorScheme="$1" --virtual-time-budget=120000 \
+        --dump-dom "file://$work/check.html" 2>>"$work/chromium.log" |
+        /usr/bin/python3 -c 'import html, re, sys
+found = re.search(r"<pre id=\"result\">(.*?)</pre>", sys.stdin.read(), re.S)
+print(html.unescape(found.group(1)) if found else "no result")'
+}
+for scheme in 1:false 0:true; do
+    result=$(findings "${scheme%%:*}")
+    expected=$'dark: '"${scheme#*:}"$'\ndone'
+    [ "$result" = "$expected" ] || fail "$(printf 'in the %s scheme:\n%s' "${scheme#*:}" "$result")"
+done
+echo PASS
