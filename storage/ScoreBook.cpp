@@ -108,11 +108,16 @@ std::error_code CScoreBook::Add(int32_t score) {
     return error;
 }
 
-std::string CScoreBook::SectionName() const {
+std::string ScoreSectionName(int32_t scheme, int32_t colors, int32_t columns, int32_t rows,
+                             int32_t refill, int32_t shiftRight) {
     char name[96];
-    std::snprintf(name, sizeof name, "Wynik_%d_%d_%d_%d_%d_%d", g_settings.scheme, colors, columns,
-                  rows, refill != 0 ? 1 : 0, shiftRight != 0 ? 1 : 0);
+    std::snprintf(name, sizeof name, "Wynik_%d_%d_%d_%d_%d_%d", scheme, colors, columns, rows,
+                  refill != 0 ? 1 : 0, shiftRight != 0 ? 1 : 0);
     return name;
+}
+
+std::string CScoreBook::SectionName() const {
+    return ScoreSectionName(g_settings.scheme, colors, columns, rows, refill, shiftRight);
 }
 
 void CScoreBook::Sort() {

@@ -11,6 +11,11 @@
 // -1 when a is the larger score, 1 when b is, 0 when equal: sorts larger scores first.
 int CompareScores(int32_t a, int32_t b);
 
+// The profile section holding the scores of one combination of settings:
+// "Wynik_<scheme>_<colours>_<columns>_<rows>_<refill>_<shiftRight>", each rule as 0 or 1.
+std::string ScoreSectionName(int32_t scheme, int32_t colors, int32_t columns, int32_t rows,
+                             int32_t refill, int32_t shiftRight);
+
 // One entry "Wynik_<number>" of a score section: the score is the number at the start of the
 // text, which is the value as the book reads it (cut to its buffer).
 struct ScoreEntry {
