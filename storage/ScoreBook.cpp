@@ -62,13 +62,13 @@ int CompareScores(int32_t a, int32_t b) {
     return 0;
 }
 
-void CScoreBook::Load(int32_t colors, int32_t columns, int32_t rows, int32_t refill,
-                      int32_t shiftRight) {
-    this->colors = colors;
-    this->columns = columns;
-    this->rows = rows;
-    this->refill = refill;
-    this->shiftRight = shiftRight;
+void CScoreBook::Load(int32_t colorCount, int32_t columnCount, int32_t rowCount, int32_t refillRule,
+                      int32_t shiftRightRule) {
+    colors = colorCount;
+    columns = columnCount;
+    rows = rowCount;
+    refill = refillRule;
+    shiftRight = shiftRightRule;
     list.clear();
 
     const std::string section = SectionName();

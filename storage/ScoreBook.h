@@ -40,7 +40,8 @@ class CScoreBook {
     int32_t shiftRight = 0;
     std::vector<int32_t> list;
 
-    void Load(int32_t colors, int32_t columns, int32_t rows, int32_t refill, int32_t shiftRight);
+    void Load(int32_t colorCount, int32_t columnCount, int32_t rowCount, int32_t refillRule,
+              int32_t shiftRightRule);
     // Appends the score to the list, and its entry with the new count to the file in one write;
     // returns why the file could not take them (the list has the score either way).
     std::error_code Add(int32_t score);

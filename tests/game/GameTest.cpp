@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {"..3..", "..467"},
                  6}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(Game, RefillFillsTheColumnLeftEmptyByTheClosing) {
     SetBoard({"32...", "42.5.", "52678"});
@@ -206,8 +206,8 @@ TEST_P(BothRules, RowsSlideAgainAfterTheRefill) {
 
 INSTANTIATE_TEST_SUITE_P(Game, BothRules,
                          ::testing::Values(RulesCase{0, false}, RulesCase{1, true}),
-                         [](const auto& info) {
-                             return info.param.shiftRight ? "RefillAndShift" : "RefillOnly";
+                         [](const auto& testCase) {
+                             return testCase.param.shiftRight ? "RefillAndShift" : "RefillOnly";
                          });
 
 class Scoring : public BoardFixture,
