@@ -7,8 +7,8 @@
 
 #include "collector/Submission.h"
 
-inline constexpr std::size_t kMaxMessageBytes = 1024 * 1024;
-inline constexpr std::size_t kMaxAttachmentBytes = 256 * 1024;
+inline constexpr std::size_t kMaxMessageBytes = std::size_t{1024} * 1024;
+inline constexpr std::size_t kMaxAttachmentBytes = std::size_t{256} * 1024;
 
 struct Mail {
     std::string key;         // "id:" and the Message-ID, or "sha256:" and the digest of the bytes

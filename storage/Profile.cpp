@@ -30,7 +30,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr mode_t kNewFileMode = 0666;
 // Far beyond any profile the game writes: a larger one is not ours to rewrite, and reading it
 // must not take all memory.
-constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
+constexpr off_t kMaxFileSize = off_t{16} * 1024 * 1024;
 // A temporary file is the target's name, a dot and this many letters or digits.
 constexpr std::size_t kTempSuffixLength = 6;
 constexpr std::string_view kTempSuffixCharacters =

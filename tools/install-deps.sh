@@ -15,7 +15,7 @@ tests=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool x11-utils x11-xserver-utils x11-apps libx11-dev libxfixes-dev
     thunderbird python3-aiosmtpd dbus iproute2 locales
-    clang-14 libclang-rt-14-dev clang-format-14 git
+    clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 git
     file dpkg-dev desktop-file-utils appstream lintian
     chromium python3 man-db
 )

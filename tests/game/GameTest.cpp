@@ -349,8 +349,8 @@ TEST(RandomSeed, ClockSeedsDifferWithinOneSecondAndDrawsStayInRange) {
     std::set<std::vector<int32_t>> openings;
     for (int run = 0; run < 5; ++run) {
         SeedRandomFromClock();
-        std::vector<int32_t> draws;
-        for (int i = 0; i < 4; ++i) draws.push_back(NextRandom());
+        std::vector<int32_t> draws(4);
+        for (int32_t& draw : draws) draw = NextRandom();
         for (const int32_t draw : draws) {
             EXPECT_GE(draw, 0);
             EXPECT_LE(draw, 32767);

@@ -167,8 +167,8 @@ TEST_P(BallHighlightTest, BrightestPixelIsTheHighlightAtTheUpperLeft) {
         EXPECT_NEAR(qBlue(brightest.colour), qBlue(ball.highlight), kTolerance);
         const int cell = sheet.Cell();
         const int slack = std::max(1, cell / 10);
-        EXPECT_NEAR(brightest.x, cell / 3, slack);
-        EXPECT_NEAR(brightest.y, cell / 4, slack);
+        EXPECT_NEAR(brightest.x, cell / 3.0, slack);
+        EXPECT_NEAR(brightest.y, cell / 4.0, slack);
     }
 }
 
