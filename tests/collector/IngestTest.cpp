@@ -126,7 +126,7 @@ TEST_F(Ingesting, UnusableMaildirOrDatabaseIsAnError) {
 }
 
 TEST_F(Ingesting, OversizedMessageIsRejectedUnread) {
-    Deliver("1.big", std::string(2 * 1024 * 1024, 'x'));
+    Deliver("1.big", std::string(std::size_t{2} * 1024 * 1024, 'x'));
     std::string printed;
     ExpectCounts(Run(&printed), 1, 0, 0, 1);
     EXPECT_EQ(printed, "new/1.big: wiadomość większa niż 1 MiB\n");
