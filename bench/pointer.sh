@@ -13,25 +13,9 @@ moves=${MOVES:-600}
 program=$build/app/zambrola
 [ -x "$program" ] || { echo "missing $program: build first" >&2; exit 1; }
 
-work=$(mktemp -d)
-server=
-game=
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null || true
-    [ -n "$server" ] && kill "$server" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+source tests/e2e/x-session.sh
 # Tall enough for the 100×100 board and its band (1000 × 1040).
-Xvfb -displayfd 3 -screen 0 1280x1100x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME="$work/config"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
+start_x_server 1280x1100
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

@@ -11,21 +11,8 @@ for program in "$build/app/zambrola" "$build/bench/bare_dialog" "$build/bench/fi
     [ -x "$program" ] || { echo "missing $program: build first" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-server=
-cleanup() {
-    [ -n "$server" ] && kill "$server" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export QT_QPA_PLATFORM=xcb
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
+source tests/e2e/x-session.sh
+start_x_server
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -44,7 +31,7 @@ for _ in $(seq "$runs"); do
     first_frame "$build/bench/bare_dialog" >>"$work/bare"
 done
 
-game=$(median <"$work/game")
-bare=$(median <"$work/bare")
-echo "first frame, median of $runs starts: zambrola $game ms, bare dialog $bare ms"
-awk -v g="$game" -v b="$bare" 'BEGIN { printf "zambrola / bare dialog = %.2f\n", g / b }'
+game_ms=$(median <"$work/game")
+bare_ms=$(median <"$work/bare")
+echo "first frame, median of $runs starts: zambrola $game_ms ms, bare dialog $bare_ms ms"
+awk -v g="$game_ms" -v b="$bare_ms" 'BEGIN { printf "zambrola / bare dialog = %.2f\n", g / b }'

@@ -65,7 +65,8 @@ set(CPACK_DEBIAN_FILE_NAME "zambrola_${PROJECT_VERSION}_amd64.deb")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
+set(CPACK_ZAMBROLA_STRIP "${CMAKE_STRIP}")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/DebianStrip.cmake")
 # Sending scores hands the mail to xdg-email; Qt's Polish catalogue translates its own buttons;
 # on a Wayland desktop the game runs as a Wayland client through Qt's platform plugin.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, qt6-translations-l10n, qt6-wayland")

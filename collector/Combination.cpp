@@ -5,6 +5,7 @@
 
 #include "game/GameSettings.h"
 #include "storage/AsciiText.h"
+#include "storage/ScoreBook.h"
 
 namespace {
 
@@ -58,9 +59,7 @@ std::optional<Combination> CombinationOfSection(std::string_view section) {
 }
 
 std::string SectionOf(const Combination& c) {
-    return std::string(kPrefix) + std::to_string(c.scheme) + "_" + std::to_string(c.colors) + "_" +
-           std::to_string(c.columns) + "_" + std::to_string(c.rows) + "_" +
-           std::to_string(c.refill) + "_" + std::to_string(c.shiftRight);
+    return ScoreSectionName(c.scheme, c.colors, c.columns, c.rows, c.refill, c.shiftRight);
 }
 
 std::string Heading(const Combination& c) {

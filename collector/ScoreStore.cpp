@@ -166,8 +166,8 @@ void RefuseIfDamaged(sqlite3* db) {
 
 class ScoreStore::Statement {
   public:
-    Statement(sqlite3* db, const char* sql) : db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) Fail();
+    Statement(sqlite3* database, const char* sql) : db(database) {
+        if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) != SQLITE_OK) Fail();
     }
     ~Statement() { sqlite3_finalize(statement); }
     Statement(const Statement&) = delete;
@@ -212,9 +212,9 @@ namespace {
 // Rolls back unless committed, so an error leaves nothing of the message behind.
 class Transaction {
   public:
-    explicit Transaction(sqlite3* db) : db(db) {
+    explicit Transaction(sqlite3* database) : db(database) {
         // IMMEDIATE takes the write lock at once: two runs never both read, then both write.
-        Execute(db, "BEGIN IMMEDIATE");
+        Execute(database, "BEGIN IMMEDIATE");
     }
     ~Transaction() {
         if (!committed) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -114,6 +114,7 @@ std::optional<pid_t> Start(const QString& program, const QStringList& arguments)
     std::vector<QByteArray> texts{QFile::encodeName(program)};
     for (const QString& argument : arguments) texts.push_back(argument.toUtf8());
     std::vector<char*> argv;
+    argv.reserve(texts.size() + 1);
     for (QByteArray& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
 

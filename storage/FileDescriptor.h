@@ -7,7 +7,7 @@
 // Owns an open file descriptor and closes it when it goes, on every path out of a function.
 class FileDescriptor {
   public:
-    explicit FileDescriptor(int fd = -1) : fd(fd) {}
+    explicit FileDescriptor(int descriptor = -1) : fd(descriptor) {}
     ~FileDescriptor() {
         if (fd >= 0) ::close(fd);
     }

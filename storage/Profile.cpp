@@ -117,7 +117,7 @@ ParsedLine ParseLine(std::string_view text, const Line& line) {
 // of a section, and inside it the first entry of a key.
 class Document {
   public:
-    explicit Document(std::string_view text) : text(text), lines(SplitLines(text)) {}
+    explicit Document(std::string_view content) : text(content), lines(SplitLines(content)) {}
 
     struct Block {
         std::size_t header;  // index of the [section] line
@@ -505,7 +505,7 @@ std::filesystem::path FilePath() { return Directory() / kFileName; }
 
 Snapshot::Snapshot() : text(ReadFileOrNothing()) {}
 
-Snapshot::Snapshot(std::string text) : text(std::move(text)) {}
+Snapshot::Snapshot(std::string content) : text(std::move(content)) {}
 
 int32_t Snapshot::ReadInt(std::string_view section, std::string_view key, int32_t fallback) const {
     const std::optional<std::string_view> value = Document(text).FindValue(section, key);

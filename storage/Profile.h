@@ -56,7 +56,7 @@ class Snapshot {
   public:
     Snapshot();
     // A profile that did not come from the file, such as one received by mail.
-    explicit Snapshot(std::string text);
+    explicit Snapshot(std::string content);
 
     int32_t ReadInt(std::string_view section, std::string_view key, int32_t fallback) const;
     std::string ReadString(std::string_view section, std::string_view key,

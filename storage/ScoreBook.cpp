@@ -119,13 +119,13 @@ int CompareScores(int32_t a, int32_t b) {
     return 0;
 }
 
-void CScoreBook::Load(int32_t colors, int32_t columns, int32_t rows, int32_t refill,
-                      int32_t shiftRight) {
-    this->colors = colors;
-    this->columns = columns;
-    this->rows = rows;
-    this->refill = refill;
-    this->shiftRight = shiftRight;
+void CScoreBook::Load(int32_t colorCount, int32_t columnCount, int32_t rowCount, int32_t refillRule,
+                      int32_t shiftRightRule) {
+    colors = colorCount;
+    columns = columnCount;
+    rows = rowCount;
+    refill = refillRule;
+    shiftRight = shiftRightRule;
     list.clear();
 
     const std::string section = SectionName();
@@ -173,11 +173,16 @@ std::error_code CScoreBook::Add(int32_t score) {
     return error;
 }
 
-std::string CScoreBook::SectionName() const {
+std::string ScoreSectionName(int32_t scheme, int32_t colors, int32_t columns, int32_t rows,
+                             int32_t refill, int32_t shiftRight) {
     char name[96];
-    std::snprintf(name, sizeof name, "Wynik_%d_%d_%d_%d_%d_%d", g_settings.scheme, colors, columns,
-                  rows, refill != 0 ? 1 : 0, shiftRight != 0 ? 1 : 0);
+    std::snprintf(name, sizeof name, "Wynik_%d_%d_%d_%d_%d_%d", scheme, colors, columns, rows,
+                  refill != 0 ? 1 : 0, shiftRight != 0 ? 1 : 0);
     return name;
+}
+
+std::string CScoreBook::SectionName() const {
+    return ScoreSectionName(g_settings.scheme, colors, columns, rows, refill, shiftRight);
 }
 
 void CScoreBook::Sort() {

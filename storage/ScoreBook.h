@@ -15,6 +15,11 @@ int CompareScores(int32_t a, int32_t b);
 // How many of a section's best scores keep the record of their game.
 inline constexpr std::size_t kRecordedScores = 10;
 
+// The profile section holding the scores of one combination of settings:
+// "Wynik_<scheme>_<colours>_<columns>_<rows>_<refill>_<shiftRight>", each rule as 0 or 1.
+std::string ScoreSectionName(int32_t scheme, int32_t colors, int32_t columns, int32_t rows,
+                             int32_t refill, int32_t shiftRight);
+
 // One entry "Wynik_<number>" of a score section: the score is the number at the start of the
 // text, which is the value as the book reads it (cut to its buffer). The record of its game, if
 // kept, is the value of "Zapis_<number>", a key no reader of the scores looks at.
@@ -44,7 +49,8 @@ class CScoreBook {
     // among the best kRecordedScores of the section.
     GameRecord record;
 
-    void Load(int32_t colors, int32_t columns, int32_t rows, int32_t refill, int32_t shiftRight);
+    void Load(int32_t colorCount, int32_t columnCount, int32_t rowCount, int32_t refillRule,
+              int32_t shiftRightRule);
     // Appends the score to the list, and its entry with the new count to the file in one write,
     // together with the record and without the records of scores no longer among the best;
     // returns why the file could not take them (the list has the score either way).

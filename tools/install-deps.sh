@@ -1,24 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need, but only those missing,
-# so a prepared machine pays nothing.
+# Installs the Debian packages of the lists named on the command line (`game`: building and
+# running the game; `tests`: what the tests, the collector and the benchmarks add on top; both when
+# none is named), but only those missing, so a prepared machine pays nothing.
 set -euo pipefail
 
-packages=(
-    g++ cmake ninja-build pkg-config
+game=(
+    g++ cmake ninja-build
     qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
-    libgtest-dev libgmock-dev libbenchmark-dev
-    xdg-utils xvfb xdotool x11-utils x11-xserver-utils x11-apps libx11-dev libxfixes-dev
-    qt6-wayland weston
-    thunderbird dbus iproute2 locales
-    clang-14 libclang-rt-14-dev clang-format-14 git
-    file dpkg-dev desktop-file-utils appstream lintian
-    libgmime-3.0-dev libsqlite3-dev libicu-dev chromium python3 man-db systemd
-    exim4-daemon-light
+    xdg-utils qt6-wayland
 )
+
+tests=(
+    pkg-config libgmime-3.0-dev libsqlite3-dev libicu-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xdotool x11-utils x11-xserver-utils x11-apps libx11-dev libxfixes-dev
+    weston
+    thunderbird dbus iproute2 locales exim4-daemon-light systemd
+    clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 git
+    file dpkg-dev desktop-file-utils appstream lintian
+    chromium python3 man-db
+)
+
+[ $# -gt 0 ] || set -- game tests
+packages=()
+with_tests=false
+for list in "$@"; do
+    case $list in
+        game) packages+=("${game[@]}") ;;
+        tests) packages+=("${tests[@]}") with_tests=true ;;
+        *) echo "usage: $0 [game] [tests]" >&2; exit 2 ;;
+    esac
+done
 
 # axe-core checks the published ranking pages inside Chromium; the tests run without a network,
 # so it is fetched here, from the npm registry.
 install_axe() {
+    $with_tests || return 0
     command -v npm >/dev/null && [ -e "$(npm root --global)/axe-core/axe.min.js" ] && return 0
     # Debian's npm, unless a Node.js with its own npm is installed already.
     command -v npm >/dev/null ||

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# From a clean clone: install what is missing, build the optimised program and start the game.
+# From a clean clone: install what the game needs and is missing, build the optimised program
+# (the game alone: no collector, tests or benchmarks) and start the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target zambrola
-exec build/release/app/zambrola
+tools/install-deps.sh game
+cmake --preset play >/dev/null
+cmake --build --preset play --target zambrola
+exec build/play/app/zambrola

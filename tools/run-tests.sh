@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# From a clean clone: install what is missing, check the formatting of every C++ source, then
-# build and run every test three ways — the profile, mail and replay fuzzers for a bounded time,
-# the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail too), and the
-# whole suite in the optimised build with warnings as errors.
+# From a clean clone: install what is missing, check the formatting of every C++ source and run
+# clang-tidy over them, then build and run every test three ways — the profile, mail and replay
+# fuzzers for a bounded time, the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# (leaks fail too), and the whole suite in the optimised build with warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh
+tools/install-deps.sh game tests
 
 tools/check-format.sh
+
+cmake --preset release
+tools/check-tidy.sh build/release
 
 tools/fuzz.sh "${ZAMBROLA_FUZZ_SECONDS:-60}" "${ZAMBROLA_MAIL_FUZZ_SECONDS:-30}" \
     "${ZAMBROLA_REPLAY_FUZZ_SECONDS:-20}"
@@ -17,6 +20,5 @@ cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
 
-cmake --preset release
 cmake --build --preset release
 ctest --preset release

@@ -113,7 +113,7 @@ BallSamples SampleBall(int size, double margin) {
     BallSamples ball{size, {}, 0};
     const double centre = size / 2.0;
     const double radius = centre - margin;
-    ball.pixels.reserve(size * size);
+    ball.pixels.reserve(static_cast<std::size_t>(size) * size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const PixelSample sample = SamplePixel(x, y, centre, radius);

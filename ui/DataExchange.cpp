@@ -19,8 +19,8 @@ Control* PrepareCtrlOf(CDataExchange& dx, int id) {
 
 }  // namespace
 
-CDataExchange::CDataExchange(CDialog& dialog, bool saveAndValidate)
-    : saveAndValidate(saveAndValidate), dialog(dialog) {}
+CDataExchange::CDataExchange(CDialog& target, bool saving)
+    : saveAndValidate(saving), dialog(target) {}
 
 QWidget* CDataExchange::PrepareCtrl(int id) {
     QWidget* control = dialog.GetDlgItem(id);

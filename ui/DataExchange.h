@@ -22,7 +22,7 @@ class QLineEdit;
 
 class CDataExchange {
   public:
-    CDataExchange(CDialog& dialog, bool saveAndValidate);
+    CDataExchange(CDialog& target, bool saving);
 
     const bool saveAndValidate;
     CDialog& dialog;

@@ -79,10 +79,10 @@ CDialog::CDialog(int templateId, QWidget* parent)
     CreateControls(*dialogTemplate);
 }
 
-void CDialog::CreateControls(const DialogTemplate& dialogTemplate) {
-    const DialogBaseUnits units = LayoutUnitsOf(dialogTemplate, font());
-    setFixedSize(DialogUnitsToPixels(dialogTemplate.rect, units).size());
-    for (const ControlTemplate& control : dialogTemplate.controls) {
+void CDialog::CreateControls(const DialogTemplate& layout) {
+    const DialogBaseUnits units = LayoutUnitsOf(layout, font());
+    setFixedSize(DialogUnitsToPixels(layout.rect, units).size());
+    for (const ControlTemplate& control : layout.controls) {
         QWidget* widget = CreateControl(control, this);
         widget->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::NoFocus);
         widget->setGeometry(

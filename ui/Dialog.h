@@ -61,7 +61,7 @@ class CDialog : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void CreateControls(const DialogTemplate& dialogTemplate);
+    void CreateControls(const DialogTemplate& layout);
     void FocusFirstTabStop();
     bool HasDefaultButton() const;
 

@@ -6,13 +6,13 @@
 #include "storage/Settings.h"
 #include "ui/DataExchange.h"
 
-CScoresDlg::CScoresDlg(const std::vector<int32_t>& scoreList, int colors, int columns, int rows,
-                       QWidget* parent)
+CScoresDlg::CScoresDlg(const std::vector<int32_t>& scores, int colorCount, int columnCount,
+                       int rowCount, QWidget* parent)
     : CDialog(IDD_SCORES, parent),
-      scoreList(scoreList),
-      colors(colors),
-      columns(columns),
-      rows(rows) {}
+      scoreList(scores),
+      colors(colorCount),
+      columns(columnCount),
+      rows(rowCount) {}
 
 void CScoresDlg::DoDataExchange(CDataExchange& dx) {
     CDialog::DoDataExchange(dx);

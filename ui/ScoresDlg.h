@@ -12,7 +12,7 @@ class QListWidget;
 class CScoresDlg : public CDialog {
   public:
     // The list is shown, not copied: it must outlive the dialog.
-    CScoresDlg(const std::vector<int32_t>& scoreList, int colors, int columns, int rows,
+    CScoresDlg(const std::vector<int32_t>& scores, int colorCount, int columnCount, int rowCount,
                QWidget* parent);
 
   protected:

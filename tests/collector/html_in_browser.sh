@@ -12,6 +12,12 @@ fail() {
     exit 1
 }
 
+# Chromium runs in a network namespace with no network at all; without one, no test.
+if ! refusal=$(unshare --net true 2>&1); then
+    echo "SKIP: no private network namespace here: $refusal"
+    exit 77
+fi
+
 mkdir -p "$work/Maildir/new" "$work/Maildir/cur" "$work/Maildir/tmp"
 cp "$messages/client-cp1250-base64.eml" "$work/Maildir/new/1.client"
 cp "$messages/no-message-id.eml" "$work/Maildir/new/2.no-id"

@@ -25,8 +25,8 @@ TEST_F(ScoresDlgTest, ListsTheScoresInTheBooksOrderNeverSortedAsText) {
     for (const auto& [scores, lines] : cases) {
         SCOPED_TRACE(lines.join(' ').toStdString());
         CScoresDlg dialog(scores, 4, 10, 8, nullptr);
-        RunModal(dialog, [&] {
-            EXPECT_EQ(Lines(dialog), lines);
+        RunModal(dialog, [&, &expected = lines] {
+            EXPECT_EQ(Lines(dialog), expected);
             EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(IDOK));
         });
     }
@@ -41,7 +41,7 @@ TEST_F(ScoresDlgTest, CaptionNamesTheSchemeAndTheGivenSizes) {
     for (const auto& [scheme, caption] : cases) {
         g_settings.scheme = scheme;
         CScoresDlg dialog(scores, 6, 20, 12, nullptr);
-        RunModal(dialog, [&] { EXPECT_EQ(dialog.windowTitle(), caption); });
+        RunModal(dialog, [&, &expected = caption] { EXPECT_EQ(dialog.windowTitle(), expected); });
     }
 }
 

@@ -307,7 +307,7 @@ TEST_F(SendScoresDlgTest, ThePrivateCopyGoesToTheRuntimeFolderOnlyWhenItIsSafe) 
 
         const QStringList arguments = Fake().Arguments();
         ASSERT_EQ(arguments.size(), 8);
-        const QString handed = arguments[6];
+        const QString& handed = arguments[6];
         if (test.inRuntimeFolder) {
             EXPECT_EQ(handed, PrivateCopyPath());
         } else {

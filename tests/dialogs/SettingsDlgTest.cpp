@@ -234,8 +234,8 @@ TEST_F(SettingsDlgTest, PresetNamesThatBeginAnotherNameSelectTheirOwnEntry) {
     for (const auto& [scheme, name] : cases) {
         SCOPED_TRACE(name);
         g_settings.ApplyScheme(scheme);
-        Run([name](CSettingsDlg& dialog) {
-            EXPECT_EQ(ListOf(dialog, IDC_SCHEME)->currentText(), QString::fromUtf8(name));
+        Run([expected = QString::fromUtf8(name)](CSettingsDlg& dialog) {
+            EXPECT_EQ(ListOf(dialog, IDC_SCHEME)->currentText(), expected);
         });
     }
 }

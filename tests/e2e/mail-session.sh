@@ -22,8 +22,9 @@ skip() {
 enter_private_network() {
     if [ -z "${ZAMBROLA_PRIVATE_NETWORK:-}" ]; then
         [ "$(id -u)" = 0 ] || skip "a private network namespace needs root"
-        unshare --net --pid --fork --mount-proc true 2>/dev/null ||
-            skip "unshare cannot make a private network namespace here"
+        local refusal
+        refusal=$(unshare --net --pid --fork --mount-proc true 2>&1) ||
+            skip "unshare cannot make private namespaces here (a chroot?): $refusal"
         ZAMBROLA_PRIVATE_NETWORK=1 exec unshare --net --pid --fork --mount-proc \
             dbus-run-session -- "$0" "$@"
     fi

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 3,
                                 0,
                                 {Reference(2, 1), Reference(3, 0), Reference(3, 1)}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 // Many shapes at once: every group of random boards, against a plain breadth-first search.
 TEST_F(Board, FindGroupAgreesWithAPlainSearchOnRandomBoards) {
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NeighbourCase{"RowStartDoesNotWrapBack", {"..1", "1.."}, 0, 1, false},
                       NeighbourCase{"BottomRightCorner", {"..", ".1", ".1"}, 1, 2, true},
                       NeighbourCase{"TopLeftCorner", {"12", "2."}, 0, 0, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 struct NoMovesCase {
     const char* name;
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoMovesCase{"PairAtTheRightEdge", {"..", "11"}, false},
                       NoMovesCase{"PairInTheBottomRow", {"2.", "31", "31"}, false},
                       NoMovesCase{"PairAtTheTop", {"1.", "1."}, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 struct CloseCase {
     int32_t column;

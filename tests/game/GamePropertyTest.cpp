@@ -60,9 +60,9 @@ TEST_P(RandomGames, KeepTheBoardSettledAfterEveryMove) {
 
 INSTANTIATE_TEST_SUITE_P(Game, RandomGames,
                          ::testing::Values(Rules{0, 0}, Rules{1, 0}, Rules{0, 1}, Rules{1, 1}),
-                         [](const auto& info) {
-                             return std::string(info.param.refill ? "Refill" : "NoRefill") +
-                                    (info.param.shiftRight ? "ShiftRight" : "NoShift");
+                         [](const auto& testCase) {
+                             return std::string(testCase.param.refill ? "Refill" : "NoRefill") +
+                                    (testCase.param.shiftRight ? "ShiftRight" : "NoShift");
                          });
 
 }  // namespace

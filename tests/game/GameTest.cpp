@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {"..3..", "..467"},
                  6}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(Game, RefillFillsTheColumnLeftEmptyByTheClosing) {
     SetBoard({"32...", "42.5.", "52678"});
@@ -206,8 +206,8 @@ TEST_P(BothRules, RowsSlideAgainAfterTheRefill) {
 
 INSTANTIATE_TEST_SUITE_P(Game, BothRules,
                          ::testing::Values(RulesCase{0, false}, RulesCase{1, true}),
-                         [](const auto& info) {
-                             return info.param.shiftRight ? "RefillAndShift" : "RefillOnly";
+                         [](const auto& testCase) {
+                             return testCase.param.shiftRight ? "RefillAndShift" : "RefillOnly";
                          });
 
 class Scoring : public BoardFixture,
@@ -349,8 +349,8 @@ TEST(RandomSeed, ClockSeedsDifferWithinOneSecondAndDrawsStayInRange) {
     std::set<std::vector<int32_t>> openings;
     for (int run = 0; run < 5; ++run) {
         SeedRandomFromClock();
-        std::vector<int32_t> draws;
-        for (int i = 0; i < 4; ++i) draws.push_back(NextRandom());
+        std::vector<int32_t> draws(4);
+        for (int32_t& draw : draws) draw = NextRandom();
         for (const int32_t draw : draws) {
             EXPECT_GE(draw, 0);
             EXPECT_LE(draw, 32767);

@@ -167,8 +167,8 @@ TEST_P(BallHighlightTest, BrightestPixelIsTheHighlightAtTheUpperLeft) {
         EXPECT_NEAR(qBlue(brightest.colour), qBlue(ball.highlight), kTolerance);
         const int cell = sheet.Cell();
         const int slack = std::max(1, cell / 10);
-        EXPECT_NEAR(brightest.x, cell / 3, slack);
-        EXPECT_NEAR(brightest.y, cell / 4, slack);
+        EXPECT_NEAR(brightest.x, cell / 3.0, slack);
+        EXPECT_NEAR(brightest.y, cell / 4.0, slack);
     }
 }
 
@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BallCase{13, 0xF69595}, BallCase{14, 0x3434A8}, BallCase{15, 0xB9CF45},
                     BallCase{16, 0xFF2D2D}, BallCase{17, 0x467E46}, BallCase{18, 0xC195BD},
                     BallCase{19, 0xD0FFD4}, BallCase{20, 0x8B5945}),
-    [](const testing::TestParamInfo<BallCase>& info) {
-        return "Colour" + std::to_string(info.param.colour);
+    [](const testing::TestParamInfo<BallCase>& testCase) {
+        return "Colour" + std::to_string(testCase.param.colour);
     });
 
 // The 2x sheets are drawn at their own resolution: most 2x2 blocks inside the balls are not

@@ -1,6 +1,7 @@
 // The profile directory on a full disk and on a read-only file system, each a mount of its own
 // in a private mount namespace: every write is refused with the system's reason and the file
-// stays exactly as it was. Mounting needs root; elsewhere these tests are skipped.
+// stays exactly as it was. Mounting needs root and a root directory that is a mount point (not a
+// plain chroot); elsewhere these tests are skipped.
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -57,9 +58,14 @@ class ProfileMount : public ProfileFixture {
         if (unshare(CLONE_NEWNS) != 0) {
             GTEST_SKIP() << "no private mount namespace: " << std::strerror(errno);
         }
-        // Nothing mounted here may reach the namespace the test was started in.
-        ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0)
-            << std::strerror(errno);
+        // Nothing mounted here may reach the namespace the test was started in. A root that is not
+        // a mount point of its own (a chroot) cannot be made private, so mounting is not safe.
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            const int error = errno;
+            if (error == EINVAL)
+                GTEST_SKIP() << "the root directory is not a mount point (a chroot)";
+            FAIL() << "cannot make the mounts private: " << std::strerror(error);
+        }
         std::filesystem::create_directories(ProfileDirectory());
     }
 

@@ -435,7 +435,7 @@ TEST_F(ProfileWrite, DeviceNodesAreNeitherReadNorReplaced) {
 }
 
 TEST_F(ProfileWrite, OversizedProfileReadsAsUnreadableAndIsKept) {
-    constexpr std::uintmax_t kSize = 17 * 1024 * 1024;
+    constexpr std::uintmax_t kSize = std::uintmax_t{17} * 1024 * 1024;
     WriteProfile("[S]\r\nk=1\r\n");
     std::filesystem::resize_file(ProfilePath(), kSize);  // sparse: costs no disk
     EXPECT_EQ(profile::ReadInt("S", "k", 5), 5);
