@@ -116,8 +116,8 @@ void DrawSymbol(QPainter& painter, int colour, const QRectF& cell) {
     painter.setRenderHint(QPainter::Antialiasing, pixels >= 20);
     painter.translate(cell.center());
     painter.scale(radius, radius);
-    auto pen = [radius](Qt::GlobalColor colour, double width) {
-        return QPen(colour, width / radius, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    auto pen = [radius](Qt::GlobalColor ink, double width) {
+        return QPen(ink, width / radius, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     };
     if (mark.filled) {
         painter.strokePath(mark.path, pen(Qt::black, 2 * rim));

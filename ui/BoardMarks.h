@@ -19,7 +19,7 @@ class QPainter;
 class CBoardMarks {
   public:
     // `view` is the window's, kept up to date by it.
-    explicit CBoardMarks(const BoardView& view) : view(view) {}
+    explicit CBoardMarks(const BoardView& windowView) : view(windowView) {}
 
     // Outlines the group through cell (column, row) when a move there would take it (two balls or
     // more, game in play), else nothing. Returns the cells of the old and the new group, or

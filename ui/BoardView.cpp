@@ -10,8 +10,8 @@ int FloorDiv(int value, int divisor) {
 }  // namespace
 
 // The band shrinks with the cells; its height is rounded down, so it never outgrows the room.
-BoardView::BoardView(int columns, int rows, int cellSize, int bandHeight, QSize room)
-    : columns(columns), rows(rows), cellSize(cellSize), cellExtent(cellSize) {
+BoardView::BoardView(int columnCount, int rowCount, int ballSize, int bandHeight, QSize room)
+    : columns(columnCount), rows(rowCount), cellSize(ballSize), cellExtent(ballSize) {
     const auto bandAt = [&](int extent) { return bandHeight * extent / cellSize; };
     const auto fits = [&](int extent) {
         return columns * extent <= room.width() && rows * extent + bandAt(extent) <= room.height();

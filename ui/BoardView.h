@@ -11,9 +11,9 @@
 class BoardView {
   public:
     BoardView() = default;
-    // `columns` × `rows` cells of `cellSize` pixels over a band `bandHeight` pixels high, in a
-    // client area of at most `room` (never smaller than one pixel per cell).
-    BoardView(int columns, int rows, int cellSize, int bandHeight, QSize room);
+    // `columnCount` × `rowCount` cells of `ballSize` pixels over a band `bandHeight` pixels high,
+    // in a client area of at most `room` (never smaller than one pixel per cell).
+    BoardView(int columnCount, int rowCount, int ballSize, int bandHeight, QSize room);
 
     bool IsScaled() const { return cellExtent != cellSize; }
     // Window pixels per board pixel: 1 unless scaled.

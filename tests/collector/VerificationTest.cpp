@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return WithValue(p, "Zapis_1", ValueOf(p, "Zapis_1") + Moves(p).substr(0, 2));
                 },
                 "ruchy po końcu gry"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 struct ImpossibleCase {
     const char* name;
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ImpossibleCase{"HighWithRefill", {3, 5, 8, 8, 1, 1}, 2147483646, ""},
                       ImpossibleCase{
                           "OddWithRefill", {3, 5, 8, 8, 1, 1}, 2147483647, "wynik nieparzysty"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 // Through the mailbox: the forged entry is named once with its file and player and never
 // stored, the real game ranks as verified, an entry without a record only with --all.

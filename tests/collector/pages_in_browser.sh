@@ -15,6 +15,12 @@ fail() {
 axe="$(npm root --global 2>/dev/null)/axe-core/axe.min.js"
 [ -e "$axe" ] || fail "axe-core is missing: run tools/install-deps.sh"
 
+# Chromium runs in a network namespace with no network at all; without one, no test.
+if ! refusal=$(unshare --net true 2>&1); then
+    echo "SKIP: no private network namespace here: $refusal"
+    exit 77
+fi
+
 # 600 players of standard plus (two pages), among them names no screen is wide enough for; and
 # a custom board. The profiles carry no records: published with --all, every score is marked
 # unverified, the widest a score cell gets.

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
             "LargestTwoDigitBoard", 64, 64, 77, {Reference(63, 63), Reference(1, 0)}, "77:__AB"},
         EncodingCase{
             "LargestBoard", 100, 100, 12345, {Reference(99, 99), Reference(0, 1)}, "12345:CcPABk"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 struct BadText {
     const char* name;
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadText{"SignedState", "-5:AA"}, BadText{"HalfAMove", "5:AAA"},
                       BadText{"ForeignDigit", "5:A="}, BadText{"CellOffTheBoard", "5:BQ"},
                       BadText{"SecondSeparator", "5:AA:AA"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(RecordLength, MoreMovesThanTheLimitAreUnreadable) {
     const std::string longest = "5:" + std::string(2 * kMaxRecordedMoves, 'A');
