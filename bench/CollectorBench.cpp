@@ -73,6 +73,7 @@ std::string Mail(int index) {
 std::string RecordedMail(int index) {
     static const std::vector<std::string> profiles = [] {
         std::vector<std::string> made;
+        made.reserve(kRecordedProfiles);
         for (int i = 0; i < kRecordedProfiles; ++i) {
             made.push_back(collector_test::RecordedProfile(
                 {3, 5, 8, 8, 1, 1}, static_cast<uint32_t>(i + 1), kGamesPerProfile));

@@ -11,7 +11,7 @@
 // The largest profile the game writes, records and all, and room for it in base64 with the rest of
 // the mail.
 inline constexpr std::size_t kMaxAttachmentBytes = profile::kMaxFileSize;
-inline constexpr std::size_t kMaxMessageBytes = 24 * 1024 * 1024;
+inline constexpr std::size_t kMaxMessageBytes = std::size_t{24} * 1024 * 1024;
 
 struct Mail {
     std::string key;         // "id:" and the Message-ID, or "sha256:" and the digest of the bytes

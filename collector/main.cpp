@@ -73,7 +73,7 @@ int RankingCommand(const std::vector<std::string>& args) {
 
 // The name as the collector knows it; a name with nothing visible is no name.
 std::string PlayerNamed(const std::string& typed) {
-    const std::string name = CanonicalName(typed);
+    std::string name = CanonicalName(typed);
     if (name.empty()) throw std::runtime_error("pusta nazwa gracza");
     return name;
 }

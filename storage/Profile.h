@@ -21,7 +21,7 @@ std::filesystem::path FilePath();
 
 // Far beyond any profile the game writes: a larger one is not ours to rewrite, and reading it
 // must not take all memory. The game keeps records only while the file stays below it.
-inline constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxFileSize = std::size_t{16} * 1024 * 1024;
 
 int32_t ReadInt(std::string_view section, std::string_view key, int32_t fallback);
 // At most bufferSize - 1 bytes of the value, like a C buffer of that size.

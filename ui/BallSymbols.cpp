@@ -94,8 +94,9 @@ QImage MarkedSheet(const QImage& sprites, int cellPixels) {
     QImage sheet = sprites.copy();
     QPainter painter(&sheet);
     for (int colour = 1; colour <= kSpriteCount; ++colour) {
-        const QRectF sprite(cellPixels * ((colour - 1) % kSpriteColumns),
-                            cellPixels * ((colour - 1) / kSpriteColumns), cellPixels, cellPixels);
+        const int column = (colour - 1) % kSpriteColumns;
+        const int row = (colour - 1) / kSpriteColumns;
+        const QRectF sprite(cellPixels * column, cellPixels * row, cellPixels, cellPixels);
         DrawSymbol(painter, colour, sprite);
     }
     return sheet;

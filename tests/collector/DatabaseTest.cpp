@@ -124,7 +124,7 @@ TEST_F(DatabaseFiles, IngestRefusesADamagedDatabaseAndMovesNothing) {
     // Page 3, a table's root, overwritten.
     {
         std::fstream file(Database(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(2 * 4096);
+        file.seekp(std::streamoff{2} * 4096);
         file.write(std::string(64, '\xff').data(), 64);
     }
     const std::string damaged = ReadFile(Database());

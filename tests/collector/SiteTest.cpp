@@ -23,7 +23,7 @@ const Combination kFirstPreset{0, 3, 10, 10, 0, 0};
 const Combination kCustom{-1, 6, 20, 12, 1, 0};
 const Combination kCustomOtherRules{-1, 6, 20, 12, 0, 1};
 
-constexpr int64_t kDay = 24 * 60 * 60;
+constexpr int64_t kDay = int64_t{24} * 60 * 60;
 constexpr int64_t kPublished = 1'800'000'000;  // 15.01.2027, 08:00 UTC
 
 // `count` players with falling scores, "Gracz 1" first, all verified; every best score arrived on

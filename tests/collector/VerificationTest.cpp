@@ -105,7 +105,7 @@ std::string FirstClickElsewhere(const std::string& p) {
         if (digit == moves[1]) continue;
         std::string changed = moves;
         changed[1] = digit;
-        const std::string forged = WithValue(p, "Zapis_1", State(p) + ":" + changed);
+        std::string forged = WithValue(p, "Zapis_1", State(p) + ":" + changed);
         const std::vector<std::string> lines = Verify(forged).lines;
         if (lines.size() == 1 && lines[0].find("nie usuwa grupy") == std::string::npos) {
             return forged;

@@ -71,7 +71,8 @@ void ExpectOutlineOf(const CellList& group, const QImage& plain, const QImage& s
     const int width = OutlineWidth(cell / ratio) * ratio;
     const int boardWidth = g_settings.columns * cell;
     const int boardHeight = g_settings.rows * cell;
-    std::vector<bool> groupCells(g_settings.columns * g_settings.rows, false);
+    std::vector<bool> groupCells(static_cast<std::size_t>(g_settings.columns) * g_settings.rows,
+                                 false);
     for (QPoint member : group) groupCells[member.y() * g_settings.columns + member.x()] = true;
     auto inGroup = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= boardWidth || y >= boardHeight) return false;
