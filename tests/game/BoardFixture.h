@@ -17,6 +17,18 @@
 // of that colour.
 using Picture = std::vector<std::string>;
 
+// The board as a picture, under the current settings' size.
+inline Picture PictureOf(const CBoard& board) {
+    Picture picture(g_settings.rows, std::string(g_settings.columns, '.'));
+    for (int32_t row = 0; row < g_settings.rows; ++row) {
+        for (int32_t column = 0; column < g_settings.columns; ++column) {
+            const int32_t cell = board.GetCell(column, row);
+            if (cell != 0) picture[row][column] = static_cast<char>('0' + cell);
+        }
+    }
+    return picture;
+}
+
 inline uint32_t Reference(int32_t column, int32_t row) {
     return (static_cast<uint32_t>(row) << 16) | static_cast<uint32_t>(column);
 }
@@ -72,16 +84,7 @@ class BoardFixture : public ::testing::Test {
         }
     }
 
-    Picture BoardPicture() const {
-        Picture picture(g_settings.rows, std::string(g_settings.columns, '.'));
-        for (int32_t row = 0; row < g_settings.rows; ++row) {
-            for (int32_t column = 0; column < g_settings.columns; ++column) {
-                const int32_t cell = board.GetCell(column, row);
-                if (cell != 0) picture[row][column] = static_cast<char>('0' + cell);
-            }
-        }
-        return picture;
-    }
+    Picture BoardPicture() const { return PictureOf(board); }
 
     // What breaks the shape every move must leave, or "" when nothing does: each column's balls
     // rest in one unbroken run on the bottom row, filled columns stand together at the right,

@@ -12,17 +12,6 @@ namespace {
 
 using Moves = std::vector<uint32_t>;
 
-Picture PictureOf(const CBoard& board) {
-    Picture picture(g_settings.rows, std::string(g_settings.columns, '.'));
-    for (int32_t row = 0; row < g_settings.rows; ++row) {
-        for (int32_t column = 0; column < g_settings.columns; ++column) {
-            const int32_t cell = board.GetCell(column, row);
-            if (cell != 0) picture[row][column] = static_cast<char>('0' + cell);
-        }
-    }
-    return picture;
-}
-
 // The last cell, in reading order, that has a neighbour of its colour: a move that changes the
 // board differently from game to game.
 std::pair<int32_t, int32_t> SomeMove(const CBoard& board) {
