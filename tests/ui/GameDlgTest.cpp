@@ -109,31 +109,15 @@ TEST_F(GameWindowTest, StatusBandShowsItsTextsInGreyOnBlack) {
         const int helpWidth = metrics.horizontalAdvance(HelpLine());
         ASSERT_LT(pointsWidth, (width - scoreWidth) / 2);
         ASSERT_LT(helpWidth, width);
-
-        int scoreGrey = 0, pointsGrey = 0, helpGrey = 0;
-        for (int y = top; y < top + 40; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const QColor colour = window.pixelColor(x, y);
-                ASSERT_LE(std::max({colour.red(), colour.green(), colour.blue()}), 0x80)
-                    << x << "," << y;
-                if (colour == QColor(Qt::black)) continue;
-                const bool upperLine = y < top + metrics.height();
-                const bool lowerLine = y >= top + 20 && y < top + 20 + metrics.height();
-                if (upperLine && x <= pointsWidth) {
-                    ++pointsGrey;
-                } else if (upperLine && std::abs(2 * x + 1 - width) <= scoreWidth + 2) {
-                    ++scoreGrey;
-                } else if (lowerLine && x <= helpWidth) {
-                    ++helpGrey;
-                } else {
-                    ADD_FAILURE() << "text outside its place at " << x << "," << y;
-                    return;
-                }
-            }
-        }
-        EXPECT_GT(scoreGrey, 0);
-        EXPECT_GT(pointsGrey, 0);
-        EXPECT_GT(helpGrey, 0);
+        ASSERT_EQ(window.height(), top + 40);
+        ExpectBandTextsInTheirPlaces(window, {.top = top,
+                                              .lineHeight = metrics.height(),
+                                              .helpTop = 20,
+                                              .helpBottom = 20 + metrics.height(),
+                                              .width = width,
+                                              .scoreWidth = scoreWidth,
+                                              .pointsWidth = pointsWidth,
+                                              .helpWidth = helpWidth});
     });
 }
 

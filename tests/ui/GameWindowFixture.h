@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QBackingStore>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 
 #include "game/GameSettings.h"
 #include "tests/common/ScratchConfigHome.h"
@@ -122,3 +125,45 @@ class GameWindowTest : public ::testing::Test {
     ScratchConfigHome configHome{"zambrola-window"};
     MessageBoxDriver boxes;
 };
+
+// Where the band's three texts may lie, in window pixels: the score line centred and the points at
+// the left of the upper line, the key help at the left of the lower one.
+struct BandTextPlaces {
+    int top = 0;         // the band's first row
+    int lineHeight = 0;  // the upper line's height
+    int helpTop = 0;     // the lower line's first row, from the band's top
+    int helpBottom = 0;  // the row past the lower line, from the band's top
+    int width = 0;       // the band's width
+    int scoreWidth = 0;
+    int pointsWidth = 0;
+    int helpWidth = 0;
+};
+
+// Every band pixel is black or grey and belongs to one of the three texts; each text shows.
+inline void ExpectBandTextsInTheirPlaces(const QImage& window, const BandTextPlaces& places) {
+    int scoreGrey = 0, pointsGrey = 0, helpGrey = 0;
+    for (int y = places.top; y < window.height(); ++y) {
+        for (int x = 0; x < places.width; ++x) {
+            const QColor colour = window.pixelColor(x, y);
+            ASSERT_LE(std::max({colour.red(), colour.green(), colour.blue()}), 0x80)
+                << x << "," << y;
+            if (colour == QColor(Qt::black)) continue;
+            const bool upperLine = y < places.top + places.lineHeight;
+            const bool lowerLine =
+                y >= places.top + places.helpTop && y < places.top + places.helpBottom;
+            if (upperLine && x <= places.pointsWidth) {
+                ++pointsGrey;
+            } else if (upperLine && std::abs(2 * x + 1 - places.width) <= places.scoreWidth + 2) {
+                ++scoreGrey;
+            } else if (lowerLine && x <= places.helpWidth) {
+                ++helpGrey;
+            } else {
+                ADD_FAILURE() << "text outside its place at " << x << "," << y;
+                return;
+            }
+        }
+    }
+    EXPECT_GT(scoreGrey, 0);
+    EXPECT_GT(pointsGrey, 0);
+    EXPECT_GT(helpGrey, 0);
+}

@@ -235,31 +235,14 @@ TEST_F(ScaledBoardTest, TheBandShowsItsTextsAtTheBoardsScale) {
         const int helpTop = int(20 * scale) - 1;
         ASSERT_LT(pointsWidth, (width - scoreWidth) / 2);
         ASSERT_EQ(window.height(), dialog.height() * ratio);
-
-        int scoreGrey = 0, pointsGrey = 0, helpGrey = 0;
-        for (int y = top; y < window.height(); ++y) {
-            for (int x = 0; x < width; ++x) {
-                const QColor colour = window.pixelColor(x, y);
-                ASSERT_LE(std::max({colour.red(), colour.green(), colour.blue()}), 0x80)
-                    << x << "," << y;
-                if (colour == QColor(Qt::black)) continue;
-                const bool upperLine = y < top + lineHeight;
-                const bool lowerLine = y >= top + helpTop;
-                if (upperLine && x <= pointsWidth) {
-                    ++pointsGrey;
-                } else if (upperLine && std::abs(2 * x + 1 - width) <= scoreWidth + 2) {
-                    ++scoreGrey;
-                } else if (lowerLine && x <= helpWidth) {
-                    ++helpGrey;
-                } else {
-                    ADD_FAILURE() << "text outside its place at " << x << "," << y;
-                    return;
-                }
-            }
-        }
-        EXPECT_GT(scoreGrey, 0);
-        EXPECT_GT(pointsGrey, 0);
-        EXPECT_GT(helpGrey, 0);
+        ExpectBandTextsInTheirPlaces(window, {.top = top,
+                                              .lineHeight = lineHeight,
+                                              .helpTop = helpTop,
+                                              .helpBottom = window.height() - top,
+                                              .width = width,
+                                              .scoreWidth = scoreWidth,
+                                              .pointsWidth = pointsWidth,
+                                              .helpWidth = helpWidth});
     });
 }
 
