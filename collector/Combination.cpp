@@ -70,3 +70,12 @@ std::string Heading(const Combination& c) {
     }
     return heading;
 }
+
+void UseSettingsOf(const Combination& combination) {
+    g_settings.scheme = combination.scheme;
+    g_settings.colors = combination.colors;
+    g_settings.columns = combination.columns;
+    g_settings.rows = combination.rows;
+    g_settings.refill = combination.refill;
+    g_settings.shiftRight = combination.shiftRight;
+}

@@ -25,6 +25,9 @@ std::optional<Combination> CombinationOfSection(std::string_view section);
 // The section name the game writes for the combination.
 std::string SectionOf(const Combination& combination);
 
+// Makes the combination the game's settings, as before its deal; the ball size is left alone.
+void UseSettingsOf(const Combination& combination);
+
 // The scores dialog's caption; custom settings add the two rules in words, since the caption
 // alone does not tell them apart.
 std::string Heading(const Combination& combination);

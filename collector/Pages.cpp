@@ -107,15 +107,20 @@ std::string Title(const Combination& c) {
     return "Zambrola " + std::string(kDash) + " " + ShortName(c);
 }
 
-std::string Date(int64_t seconds) {
-    if (seconds <= 0) return "<span aria-label=\"nieznana\">" + std::string(kDash) + "</span>";
-    const std::time_t time = seconds;
+// A <time> element of the moment in UTC, machine-readable as `isoFormat`, shown as `shownFormat`.
+std::string TimeElement(int64_t secondsSince1970, const char* isoFormat, const char* shownFormat) {
+    const std::time_t time = secondsSince1970;
     std::tm utc{};
     gmtime_r(&time, &utc);
-    char iso[16], shown[24];
-    std::strftime(iso, sizeof iso, "%Y-%m-%d", &utc);
-    std::strftime(shown, sizeof shown, "%d.%m.<wbr>%Y", &utc);
+    char iso[32], shown[32];
+    std::strftime(iso, sizeof iso, isoFormat, &utc);
+    std::strftime(shown, sizeof shown, shownFormat, &utc);
     return "<time datetime=\"" + std::string(iso) + "\">" + shown + "</time>";
+}
+
+std::string Date(int64_t seconds) {
+    if (seconds <= 0) return "<span aria-label=\"nieznana\">" + std::string(kDash) + "</span>";
+    return TimeElement(seconds, "%Y-%m-%d", "%d.%m.<wbr>%Y");
 }
 
 // A best score, marked when its game was not replayed; the mark may go to a line of its own.
@@ -246,13 +251,7 @@ bool IsCombinationPage(std::string_view name) {
 }
 
 std::string PublishedTime(int64_t secondsSince1970) {
-    const std::time_t time = secondsSince1970;
-    std::tm utc{};
-    gmtime_r(&time, &utc);
-    char iso[32], shown[32];
-    std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%MZ", &utc);
-    std::strftime(shown, sizeof shown, "%d.%m.%Y, %H:%M UTC", &utc);
-    return "<time datetime=\"" + std::string(iso) + "\">" + shown + "</time>";
+    return TimeElement(secondsSince1970, "%Y-%m-%dT%H:%MZ", "%d.%m.%Y, %H:%M UTC");
 }
 
 std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking) {

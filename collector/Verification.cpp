@@ -11,15 +11,6 @@ int64_t Cells(const Combination& combination) {
     return int64_t{combination.columns} * combination.rows;
 }
 
-void UseSettingsOf(const Combination& combination) {
-    g_settings.scheme = combination.scheme;
-    g_settings.colors = combination.colors;
-    g_settings.columns = combination.columns;
-    g_settings.rows = combination.rows;
-    g_settings.refill = combination.refill;
-    g_settings.shiftRight = combination.shiftRight;
-}
-
 // "Wynik_-1_4_10_8_0_1/Wynik_3=312", as the profile names the entry.
 std::string EntryName(const SubmittedScore& entry) {
     return SectionOf(entry.combination) + "/Wynik_" + std::to_string(entry.entry) + "=" +

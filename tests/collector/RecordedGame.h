@@ -27,22 +27,13 @@ inline bool PlayLastGroup(CBoard& board) {
     return false;
 }
 
-inline void UseCombination(const Combination& c) {
-    g_settings.scheme = c.scheme;
-    g_settings.colors = c.colors;
-    g_settings.columns = c.columns;
-    g_settings.rows = c.rows;
-    g_settings.refill = c.refill;
-    g_settings.shiftRight = c.shiftRight;
-}
-
 // The profile after `games` games of the combination, each dealt from the generator as seeded
 // and played to its end, with the player's name "Ala"; the games' scores go to `scores`.
 inline std::string RecordedProfile(const Combination& combination, uint32_t seed, int games = 1,
                                    std::vector<int32_t>* scores = nullptr) {
     const ScratchConfigHome home("zambrola-recorded");
     const GameSettings saved = g_settings;
-    UseCombination(combination);
+    UseSettingsOf(combination);
     profile::WriteString("Ogolne", "Gracz", "Ala");
     SeedRandom(seed);
     CBoard board;
