@@ -21,6 +21,14 @@
 
 namespace collector_test {
 
+// The scores table of a database written before scores had arrival times and verification.
+inline constexpr const char* kScoresTableBeforeArrivalTimes =
+    "CREATE TABLE scores(player TEXT NOT NULL, scheme INTEGER NOT NULL, colors INTEGER NOT NULL, "
+    "columns INTEGER NOT NULL, rows INTEGER NOT NULL, refill INTEGER NOT NULL, shift_right "
+    "INTEGER NOT NULL, entry INTEGER NOT NULL, score INTEGER NOT NULL, tag INTEGER NOT NULL, "
+    "message TEXT NOT NULL, PRIMARY KEY(player, scheme, colors, columns, rows, refill, "
+    "shift_right, entry, score, tag)) WITHOUT ROWID;";
+
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

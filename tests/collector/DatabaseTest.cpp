@@ -204,19 +204,16 @@ TEST_F(DatabaseFiles, ADatabaseOfThePreviousVersionIsReadAndThenBroughtUpToDate)
     ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(
         sqlite3_exec(db,
-                     "CREATE TABLE files(name TEXT PRIMARY KEY, rejection TEXT) WITHOUT ROWID;"
-                     "CREATE TABLE messages(key TEXT PRIMARY KEY, sender TEXT NOT NULL, "
-                     "player TEXT NOT NULL) WITHOUT ROWID;"
-                     "CREATE TABLE scores(player TEXT NOT NULL, scheme INTEGER NOT NULL, "
-                     "colors INTEGER NOT NULL, columns INTEGER NOT NULL, rows INTEGER NOT "
-                     "NULL, refill INTEGER NOT NULL, shift_right INTEGER NOT NULL, entry "
-                     "INTEGER NOT NULL, score INTEGER NOT NULL, tag INTEGER NOT NULL, "
-                     "message TEXT NOT NULL, PRIMARY KEY(player, scheme, colors, columns, "
-                     "rows, refill, shift_right, entry, score, tag)) WITHOUT ROWID;"
-                     "INSERT INTO files VALUES('0.old', NULL);"
-                     "INSERT INTO messages VALUES('id:old@x', 'Ala@X', 'Ala');"
-                     "INSERT INTO scores VALUES('Ala', 3, 5, 8, 8, 1, 1, 1, 200, 7, "
-                     "'id:old@x');",
+                     (std::string("CREATE TABLE files(name TEXT PRIMARY KEY, rejection TEXT) "
+                                  "WITHOUT ROWID;"
+                                  "CREATE TABLE messages(key TEXT PRIMARY KEY, sender TEXT NOT "
+                                  "NULL, player TEXT NOT NULL) WITHOUT ROWID;") +
+                      kScoresTableBeforeArrivalTimes +
+                      "INSERT INTO files VALUES('0.old', NULL);"
+                      "INSERT INTO messages VALUES('id:old@x', 'Ala@X', 'Ala');"
+                      "INSERT INTO scores VALUES('Ala', 3, 5, 8, 8, 1, 1, 1, 200, 7, "
+                      "'id:old@x');")
+                         .c_str(),
                      nullptr, nullptr, nullptr),
         SQLITE_OK);
     sqlite3_close(db);

@@ -171,16 +171,13 @@ TEST(RankingFromOldStore, ScoresOfAnOldDatabaseAreUnverified) {
     const std::string path = (scratch.path() / "old.sqlite").string();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE scores(player TEXT NOT NULL, scheme INTEGER NOT NULL, "
-                           "colors INTEGER NOT NULL, columns INTEGER NOT NULL, rows INTEGER NOT "
-                           "NULL, refill INTEGER NOT NULL, shift_right INTEGER NOT NULL, entry "
-                           "INTEGER NOT NULL, score INTEGER NOT NULL, tag INTEGER NOT NULL, "
-                           "message TEXT NOT NULL, PRIMARY KEY(player, scheme, colors, columns, "
-                           "rows, refill, shift_right, entry, score, tag)) WITHOUT ROWID;"
-                           "INSERT INTO scores VALUES('Ala', 3, 5, 8, 8, 1, 1, 1, 312, 9, 'id:x');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     (std::string(kScoresTableBeforeArrivalTimes) +
+                      "INSERT INTO scores VALUES('Ala', 3, 5, 8, 8, 1, 1, 1, 312, 9, 'id:x');")
+                         .c_str(),
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     for (const ScoreStore::Access access :
          {ScoreStore::Access::kReadOnly, ScoreStore::Access::kWrite}) {
