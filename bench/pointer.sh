@@ -13,6 +13,7 @@ moves=${MOVES:-600}
 program=$build/app/zambrola
 [ -x "$program" ] || { echo "missing $program: build first" >&2; exit 1; }
 
+# shellcheck source=tests/e2e/x-session.sh
 source tests/e2e/x-session.sh
 # Tall enough for the 100×100 board and its band (1000 × 1040).
 start_x_server 1280x1100

@@ -11,6 +11,7 @@ for program in "$build/app/zambrola" "$build/bench/bare_dialog" "$build/bench/fi
     [ -x "$program" ] || { echo "missing $program: build first" >&2; exit 1; }
 done
 
+# shellcheck source=tests/e2e/x-session.sh
 source tests/e2e/x-session.sh
 start_x_server
 

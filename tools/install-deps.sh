@@ -16,7 +16,7 @@ tests=(
     xvfb xdotool x11-utils x11-xserver-utils x11-apps libx11-dev libxfixes-dev
     weston
     thunderbird dbus iproute2 locales exim4-daemon-light systemd
-    clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 git
+    clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 shellcheck git
     file dpkg-dev desktop-file-utils appstream lintian
     chromium python3 man-db
 )

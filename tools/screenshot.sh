@@ -13,6 +13,7 @@ tools/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target zambrola_fixed_deal window_shot
 
+# shellcheck source=tests/e2e/x-session.sh
 source tests/e2e/x-session.sh
 export LC_ALL=C.UTF-8  # xdotool matches the Polish caption only under a UTF-8 locale
 start_x_server

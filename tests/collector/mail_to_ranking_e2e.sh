@@ -6,8 +6,10 @@
 set -euo pipefail
 collector=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/mail-session.sh
 source "$here/../e2e/mail-session.sh"
 enter_private_network "$@"
+# shellcheck source=tests/e2e/x-session.sh
 source "$here/../e2e/x-session.sh"
 on_cleanup stop_mail_server
 

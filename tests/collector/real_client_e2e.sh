@@ -12,8 +12,10 @@ set -euo pipefail
 program=$1
 collector=$2
 e2e=$(cd "$(dirname "$0")/../e2e" && pwd)
+# shellcheck source=tests/e2e/mail-session.sh
 source "$e2e/mail-session.sh"
 enter_private_network "$@"
+# shellcheck source=tests/e2e/x-session.sh
 source "$e2e/x-session.sh"
 on_cleanup stop_mail_server
 on_cleanup stop_thunderbird

@@ -7,6 +7,7 @@ set -euo pipefail
 
 program=$1
 recipient=$2
+# shellcheck source=tests/e2e/x-session.sh
 source "$(dirname "$0")/x-session.sh"
 
 # The stand-in records its arguments, one per line (none holds a line break), and a copy of the

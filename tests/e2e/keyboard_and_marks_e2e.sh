@@ -8,6 +8,7 @@ set -euo pipefail
 
 program=$1
 cells_of="$(dirname "$0")/board_cells.py"
+# shellcheck source=tests/e2e/x-session.sh
 source "$(dirname "$0")/x-session.sh"
 start_x_server
 # A first start: preset "standard plus", 8 × 8 cells of 50 pixels, five colours.

@@ -1,8 +1,13 @@
+# shellcheck shell=bash
 # Sourced by the end-to-end scripts that send real mail: a private network with only loopback,
 # Debian's mail server on loopback delivering into a Maildir, and Thunderbird in a scratch HOME as
 # the desktop's mail client. Call enter_private_network first, before anything is started, then
 # source x-session.sh and use the rest.
+# The functions below use x-session.sh's $work.
+# shellcheck disable=SC2154
 
+# Read by the scripts that source this file.
+# shellcheck disable=SC2034
 mail_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 smtp_port=2525
 mail_server_pid=

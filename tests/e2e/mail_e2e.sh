@@ -11,8 +11,10 @@ set -euo pipefail
 program=$1
 recipient=$2
 start=$3
+# shellcheck source=tests/e2e/mail-session.sh
 source "$(dirname "$0")/mail-session.sh"
 enter_private_network "$@"
+# shellcheck source=tests/e2e/x-session.sh
 source "$(dirname "$0")/x-session.sh"
 on_cleanup stop_mail_server
 on_cleanup stop_thunderbird

@@ -5,6 +5,7 @@
 set -euo pipefail
 
 program=$1
+# shellcheck source=tests/e2e/x-session.sh
 source "$(dirname "$0")/x-session.sh"
 start_x_server
 # 8 × 8 cells of 50 pixels.

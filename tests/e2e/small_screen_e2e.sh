@@ -9,6 +9,7 @@ set -euo pipefail
 
 program=$1
 here=$(dirname "$0")
+# shellcheck source=tests/e2e/x-session.sh
 source "$here/x-session.sh"
 start_x_server 1024x768
 
