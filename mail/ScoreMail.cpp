@@ -17,7 +17,9 @@
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "mail/PrivateCopy.h"
@@ -94,28 +96,30 @@ class CInputBlock : public QObject {
     QList<QPointer<QWidget>> disabled;
 };
 
-// The recipient goes last, as a bare address: xdg-email takes addresses as plain arguments,
-// and a display name equal to the address would add nothing.
-QStringList MailArguments(const QString& attachmentPath, const QString& recipient) {
-    return {QStringLiteral("--utf8"),
-            QStringLiteral("--subject"),
-            kSubject,
-            QStringLiteral("--body"),
-            kNoteText,
-            QStringLiteral("--attach"),
-            attachmentPath,
-            recipient};
+// The whole command line as the bytes the program gets: the texts in UTF-8, the attachment's path
+// as the file system spells it, whatever its encoding. The recipient goes last, as a bare
+// address: xdg-email takes addresses as plain arguments, and a display name equal to the address
+// would add nothing.
+std::vector<std::string> MailCommand(const QString& program,
+                                     const std::filesystem::path& attachment,
+                                     const QString& recipient) {
+    std::vector<std::string> command{QFile::encodeName(program).toStdString()};
+    for (const QString& text : {QStringLiteral("--utf8"), QStringLiteral("--subject"), kSubject,
+                                QStringLiteral("--body"), kNoteText, QStringLiteral("--attach")}) {
+        command.push_back(text.toStdString());
+    }
+    command.push_back(attachment.native());
+    command.push_back(recipient.toStdString());
+    return command;
 }
 
 // Starts the program directly (no shell), with its input from /dev/null, no signal blocked and
 // broken pipes ending it as usual. Not through QProcess, whose destructor would kill a mail client
 // that outlives the hand-over. Its process id, or nothing when it could not be started.
-std::optional<pid_t> Start(const QString& program, const QStringList& arguments) {
-    std::vector<QByteArray> texts{QFile::encodeName(program)};
-    for (const QString& argument : arguments) texts.push_back(argument.toUtf8());
+std::optional<pid_t> Start(std::vector<std::string> command) {
     std::vector<char*> argv;
-    argv.reserve(texts.size() + 1);
-    for (QByteArray& text : texts) argv.push_back(text.data());
+    argv.reserve(command.size() + 1);
+    for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -168,8 +172,8 @@ void ReapInBackground(pid_t pid) {
 
 // The exit status of the program; 0 as well when it is still running after kHandOverTime, which
 // is left to finish in the background. Nothing when it could not be started.
-std::optional<int> HandOver(const QString& program, const QStringList& arguments) {
-    const std::optional<pid_t> pid = Start(program, arguments);
+std::optional<int> HandOver(std::vector<std::string> command) {
+    const std::optional<pid_t> pid = Start(std::move(command));
     if (!pid) return std::nullopt;
     if (const std::optional<int> status = WaitAtMost(*pid, kHandOverTime)) return status;
     ReapInBackground(*pid);
@@ -178,7 +182,7 @@ std::optional<int> HandOver(const QString& program, const QStringList& arguments
 
 }  // namespace
 
-int SendScoreMail(const QString& attachmentPath, const QString& recipient) {
+int SendScoreMail(const std::filesystem::path& attachment, const QString& recipient) {
     CWaitCursor waitCursor;
     if (g_mailProgram.isEmpty()) g_mailProgram = QStandardPaths::findExecutable("xdg-email");
     if (g_mailProgram.isEmpty()) {
@@ -186,13 +190,11 @@ int SendScoreMail(const QString& attachmentPath, const QString& recipient) {
         return 1;
     }
     // The copy in the current folder only when no plain private copy can be made.
-    const std::filesystem::path given = QFile::encodeName(attachmentPath).toStdString();
-    const std::filesystem::path attachment = MakePrivateCopy(given).value_or(given);
+    const std::filesystem::path handed = MakePrivateCopy(attachment).value_or(attachment);
     std::optional<int> status;
     {
         CInputBlock inputBlock;
-        status = HandOver(g_mailProgram,
-                          MailArguments(QFile::decodeName(attachment.c_str()), recipient));
+        status = HandOver(MailCommand(g_mailProgram, handed, recipient));
     }
     if (!status) {
         g_mailProgram.clear();

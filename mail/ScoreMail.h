@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 
 // The mailbox of the score collector; fixed at build time (CMake ZAMBROLA_SCORE_RECIPIENT).
 extern const QString g_scoreRecipient;
@@ -12,4 +13,4 @@ extern const QString g_scoreRecipient;
 // few seconds, leaves it running on its own; afterwards the window that was active is active and
 // focused again. Returns 0 when the message went to the mail client, 1 when not, after telling the
 // player why.
-int SendScoreMail(const QString& attachmentPath, const QString& recipient);
+int SendScoreMail(const std::filesystem::path& attachment, const QString& recipient);

@@ -1,6 +1,5 @@
 #include "mail/SendScoresDlg.h"
 
-#include <QFile>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -19,11 +18,19 @@ const std::filesystem::path kCopyName = "WDW.txt";
 
 // Copies the profile to "WDW.txt" in the current directory, replacing whatever stands there
 // under that name (a planted link included, never what it points to). The absolute path of the
-// copy, or nothing when the current directory or the copy failed.
+// copy; nothing when the copy failed, after telling the player which file and why.
 std::optional<std::filesystem::path> CopyProfile() {
     std::error_code error;
-    const std::filesystem::path copy = std::filesystem::absolute(kCopyName, error);
-    if (error || profile::CopyTo(copy)) return std::nullopt;
+    std::filesystem::path copy = std::filesystem::absolute(kCopyName, error);
+    if (error) {
+        copy = kCopyName;  // the current directory is gone
+    } else {
+        error = profile::CopyTo(copy);
+    }
+    if (error) {
+        ReportWriteFailure(copy, error);
+        return std::nullopt;
+    }
     return copy;
 }
 
@@ -52,10 +59,6 @@ void CSendScoresDlg::OnOK() {
     }
     profile::Flush();
     const std::optional<std::filesystem::path> copy = CopyProfile();
-    if (!copy) {
-        AfxMessageBox(QStringLiteral("Nie udało się wysłać wyników."));
-        return;
-    }
-    if (SendScoreMail(QFile::decodeName(copy->c_str()), g_scoreRecipient) != 0) return;
+    if (!copy || SendScoreMail(*copy, g_scoreRecipient) != 0) return;
     CDialog::OnOK();
 }

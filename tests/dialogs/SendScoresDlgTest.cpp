@@ -5,12 +5,15 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "mail/ScoreMail.h"
 #include "mail/SendScoresDlg.h"
@@ -23,7 +26,6 @@
 namespace {
 
 const QString kNameMessage = QStringLiteral("Podaj swoje imię i nazwisko.");
-const QString kCopyFailed = QStringLiteral("Nie udało się wysłać wyników.");
 const QString kMailProgramMissing = QStringLiteral(
     "Nie udało się załadować systemu poczty: nie można uruchomić programu xdg-email.");
 const QString kSendingFailed = QStringLiteral("Wysłanie poczty nie powiodło się.");
@@ -89,15 +91,17 @@ class FakeXdgEmail {
     void Release() const { WriteAll(Program() + ".release", {}); }
     pid_t Pid() const { return ReadAll(Program() + ".pid").trimmed().toInt(); }
 
-    // Empty when it did not run.
-    QStringList Arguments() const {
+    // The arguments as the program got them; empty when it did not run.
+    QByteArrayList RawArguments() const {
         QByteArray bytes = ReadAll(Program() + ".args");
         if (bytes.isEmpty()) return {};
         bytes.chop(1);  // the last terminator
+        return bytes.split('\0');
+    }
+
+    QStringList Arguments() const {
         QStringList arguments;
-        for (const QByteArray& argument : bytes.split('\0')) {
-            arguments << QString::fromUtf8(argument);
-        }
+        for (const QByteArray& argument : RawArguments()) arguments << QString::fromUtf8(argument);
         return arguments;
     }
 
@@ -467,8 +471,15 @@ TEST_F(SendScoresDlgTest, AFailedSendIsReportedOnceAndTheDialogStaysOpen) {
     }
 }
 
-TEST_F(SendScoresDlgTest, AFailedCopyIsReportedAndNothingIsSent) {
-    ASSERT_TRUE(QDir::current().mkdir(QStringLiteral("WDW.txt")));
+// The message for a copy that could not be written: the file and the system's reason.
+QString CopyFailure(const QString& file, int reason) {
+    return QStringLiteral("Nie udało się zapisać pliku %1:\n%2.")
+        .arg(file, QString::fromLocal8Bit(std::generic_category().message(reason)));
+}
+
+// A folder in the copy's place (which root cannot be kept from writing, unlike a read-only one).
+TEST_F(SendScoresDlgTest, AFailedCopyIsReportedWithItsFileAndReasonAndNothingIsSent) {
+    ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("WDW.txt/inside")));
     const int result = Run([](CSendScoresDlg& dialog) {
         Retype(EditOf(dialog, IDC_PLAYER_NAME), QStringLiteral("Ola"));
         Press(dialog, IDOK);
@@ -476,7 +487,7 @@ TEST_F(SendScoresDlgTest, AFailedCopyIsReportedAndNothingIsSent) {
         Press(dialog, IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(Messages(), QStringList{kCopyFailed});
+    EXPECT_EQ(Messages(), QStringList{CopyFailure(CopyPath(), EISDIR)});
     EXPECT_FALSE(Fake().Started());
     EXPECT_EQ(LoadPlayerName(), "Ola");
 }
@@ -487,8 +498,26 @@ TEST_F(SendScoresDlgTest, AVanishedCurrentDirectoryIsReportedLikeAFailedCopy) {
     ASSERT_TRUE(QDir::setCurrent(gone));
     ASSERT_TRUE(QDir().rmdir(gone));
     EXPECT_EQ(SendAs(QStringLiteral("Ola")), 0);
-    EXPECT_EQ(Messages(), QStringList{kCopyFailed});
+    EXPECT_EQ(Messages(), QStringList{CopyFailure(QStringLiteral("WDW.txt"), ENOENT)});
     EXPECT_FALSE(Fake().Started());
+}
+
+// Without a private copy the one in the current folder is handed over, its path byte for byte
+// even where the folder's name is no UTF-8.
+TEST_F(SendScoresDlgTest, TheCopysPathReachesTheMailProgramAsTheFileSystemSpellsIt) {
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", tempDir.filePath(QStringLiteral("missing")).toUtf8());
+    const QByteArray folder = QFile::encodeName(workDir.path()) + "/Gry \xb1\xea";  // Latin-2
+    ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
+    ASSERT_EQ(chdir(folder.constData()), 0);
+
+    EXPECT_EQ(SendAs(QStringLiteral("Ola")), IDOK);
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(Fake().RawArguments().value(6), folder + "/WDW.txt");
+    EXPECT_TRUE(Fake().Attachment().contains("Gracz=Ola\r\n"));
+    EXPECT_EQ(Fake().Attachment(), Profile());
+    // Qt's own removal of the scratch folder cannot name it.
+    std::filesystem::remove_all(folder.toStdString());
 }
 
 TEST_F(SendScoresDlgTest, DirectoriesWithLongPathsWork) {
@@ -582,7 +611,7 @@ TEST_F(SendScoresDlgTest, WhileTheMailProgramRunsTheWindowsRepaintButTakeNoInput
         watch.start();
 
         WriteAll(CopyPath(), "[Ogolne]\r\n");
-        EXPECT_EQ(SendScoreMail(CopyPath(), g_scoreRecipient), 0);
+        EXPECT_EQ(SendScoreMail(QFile::encodeName(CopyPath()).toStdString(), g_scoreRecipient), 0);
 
         ProcessEvents();  // activation arrives from the window system
         EXPECT_TRUE(dialog.isVisible());
