@@ -3,11 +3,12 @@
 # every shell script with shellcheck and the C++ sources with clang-tidy, then build and run every
 # test three ways — the profile, mail and replay fuzzers for a bounded time, the whole suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail too), and the whole suite in the
-# optimised build with warnings as errors.
+# optimised build with warnings as errors, whose tests must each carry one label that has a test
+# preset.
 #
-# With --quick, a check of one's work while changing the code, in minutes rather than the better
-# part of an hour: the same formatting and shellcheck, clang-tidy over the C++ sources changed
-# since the main branch only, the optimised build, and only its unit and window tests.
+# With --quick, a faster check of one's work while changing the code: the same formatting and
+# shellcheck, clang-tidy over the C++ sources changed since the main branch only, the optimised
+# build, and only its unit and window tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,6 +49,7 @@ if $quick; then
         tools/check-tidy.sh build/release "${changed_list[@]}"
     fi
     cmake --build --preset release
+    tools/check-labels.sh build/release
     ctest --preset unit
     ctest --preset window
     exit 0
@@ -63,4 +65,5 @@ cmake --build --preset sanitize
 ctest --preset sanitize
 
 cmake --build --preset release
+tools/check-labels.sh build/release
 ctest --preset release
