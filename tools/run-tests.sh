@@ -6,9 +6,9 @@
 # optimised build with warnings as errors, whose tests must each carry one label that has a test
 # preset.
 #
-# With --quick, a faster check of one's work while changing the code: the same formatting and
-# shellcheck, clang-tidy over the C++ sources changed since the main branch only, the optimised
-# build, and only its unit and window tests.
+# With --quick, a faster check of one's work while changing the code: the same checks of the
+# formatting and the shell scripts, clang-tidy over the C++ sources changed since the main branch
+# only, the optimised build, and only its unit and window tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
