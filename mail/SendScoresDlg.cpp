@@ -18,7 +18,7 @@ const std::filesystem::path kCopyName = "WDW.txt";
 
 // Copies the profile to "WDW.txt" in the current directory, replacing whatever stands there
 // under that name (a planted link included, never what it points to). The absolute path of the
-// copy; nothing when the copy failed, after telling the player which file and why.
+// copy; nothing when the copy failed, after telling the player so, with the file and the reason.
 std::optional<std::filesystem::path> CopyProfile() {
     std::error_code error;
     std::filesystem::path copy = std::filesystem::absolute(kCopyName, error);
@@ -28,7 +28,8 @@ std::optional<std::filesystem::path> CopyProfile() {
         error = profile::CopyTo(copy);
     }
     if (error) {
-        ReportWriteFailure(copy, error);
+        AfxMessageBox(QStringLiteral("Nie udało się wysłać wyników.\n") +
+                      WriteFailureText(copy, error));
         return std::nullopt;
     }
     return copy;

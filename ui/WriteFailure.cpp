@@ -26,7 +26,11 @@ QString Reason(std::error_code error) {
 
 }  // namespace
 
+QString WriteFailureText(const std::filesystem::path& file, std::error_code error) {
+    return QStringLiteral("Nie udało się zapisać pliku %1:\n%2.")
+        .arg(QFile::decodeName(file.c_str()), Reason(error));
+}
+
 void ReportWriteFailure(const std::filesystem::path& file, std::error_code error) {
-    AfxMessageBox(QStringLiteral("Nie udało się zapisać pliku %1:\n%2.")
-                      .arg(QFile::decodeName(file.c_str()), Reason(error)));
+    AfxMessageBox(WriteFailureText(file, error));
 }

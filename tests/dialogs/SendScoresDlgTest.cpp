@@ -471,9 +471,10 @@ TEST_F(SendScoresDlgTest, AFailedSendIsReportedOnceAndTheDialogStaysOpen) {
     }
 }
 
-// The message for a copy that could not be written: the file and the system's reason.
+// The message for a copy that could not be written: the send failed, the file and the system's
+// reason.
 QString CopyFailure(const QString& file, int reason) {
-    return QStringLiteral("Nie udało się zapisać pliku %1:\n%2.")
+    return QStringLiteral("Nie udało się wysłać wyników.\nNie udało się zapisać pliku %1:\n%2.")
         .arg(file, QString::fromLocal8Bit(std::generic_category().message(reason)));
 }
 
