@@ -7,17 +7,16 @@
 
 namespace {
 
-constexpr std::string_view kSection = "Ogolne";
 constexpr int32_t kDefaultScheme = 3;
 
 // A hand-edited file may hold anything: values come into the settings dialog's ranges.
 void LoadCustomSettings(const profile::Snapshot& file) {
-    g_settings.colors = kColorsRange.Clamp(file.ReadInt(kSection, "Ustawienia_C", 4));
-    g_settings.columns = kColumnsRange.Clamp(file.ReadInt(kSection, "Ustawienia_X", 10));
-    g_settings.rows = kRowsRange.Clamp(file.ReadInt(kSection, "Ustawienia_Y", 8));
-    g_settings.refill = file.ReadInt(kSection, "Ustawienia_A", 0) != 0 ? 1 : 0;
-    g_settings.shiftRight = file.ReadInt(kSection, "Ustawienia_S", 0) != 0 ? 1 : 0;
-    g_settings.sizeIndex = kSizeIndexRange.Clamp(file.ReadInt(kSection, "Ustawienia_R", 4));
+    g_settings.colors = kColorsRange.Clamp(file.ReadInt(kGeneralSection, "Ustawienia_C", 4));
+    g_settings.columns = kColumnsRange.Clamp(file.ReadInt(kGeneralSection, "Ustawienia_X", 10));
+    g_settings.rows = kRowsRange.Clamp(file.ReadInt(kGeneralSection, "Ustawienia_Y", 8));
+    g_settings.refill = file.ReadInt(kGeneralSection, "Ustawienia_A", 0) != 0 ? 1 : 0;
+    g_settings.shiftRight = file.ReadInt(kGeneralSection, "Ustawienia_S", 0) != 0 ? 1 : 0;
+    g_settings.sizeIndex = kSizeIndexRange.Clamp(file.ReadInt(kGeneralSection, "Ustawienia_R", 4));
     g_settings.cellSize = CellSizeOf(g_settings.sizeIndex);
 }
 
@@ -26,8 +25,8 @@ void LoadCustomSettings(const profile::Snapshot& file) {
 void LoadSettings() {
     const profile::Snapshot file;
     // Apart from the board: the same under every scheme.
-    g_settings.symbols = file.ReadInt(kSection, "Symbole", 0) != 0 ? 1 : 0;
-    const int32_t scheme = file.ReadInt(kSection, "Schemat", kDefaultScheme);
+    g_settings.symbols = file.ReadInt(kGeneralSection, "Symbole", 0) != 0 ? 1 : 0;
+    const int32_t scheme = file.ReadInt(kGeneralSection, "Schemat", kDefaultScheme);
     if (scheme == kCustomScheme) {
         g_settings.scheme = kCustomScheme;
         LoadCustomSettings(file);
@@ -41,7 +40,7 @@ void LoadSettings() {
 std::error_code SaveSettings() {
     // One write, so neither a crash nor another copy of the game closing at the same moment can
     // leave a mix of old and new settings.
-    return profile::WriteStrings(kSection,
+    return profile::WriteStrings(kGeneralSection,
                                  {{"Schemat", IntToString(g_settings.scheme)},
                                   {"Ustawienia_C", IntToString(g_settings.colors)},
                                   {"Ustawienia_X", IntToString(g_settings.columns)},
