@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/CellReference.h"
 #include "storage/ScoreBook.h"
 
-// Cell references: row in the high 16 bits, column in the low 16 bits.
+// The cells of a group, as CellReference packs them.
 using GroupList = std::vector<uint32_t>;
 
 // The playing field and the current game. Dimensions and colours come from g_settings on every
