@@ -16,7 +16,9 @@
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
 #include "collector/Verification.h"
+#include "game/CellReference.h"
 #include "game/GameRecord.h"
+#include "game/Replay.h"
 #include "tests/collector/RecordedGame.h"
 #include "tests/common/ScratchDirectory.h"
 
@@ -159,13 +161,11 @@ BENCHMARK(BM_Verify_Largest_BothRules)->Unit(benchmark::kMillisecond);
 void BM_EngineMoves_Largest_BothRules(benchmark::State& state) {
     const SubmittedScore& game = LargestGame();
     const GameRecord record = *DecodeRecord(game.record, 100, 100);
+    const PlayRules rules = RulesOf(game.combination);
     CBoard board;
     for (auto _ : state) {
-        SeedRandom(record.dealState);
-        board.DealNewBoard();
-        for (const uint32_t cell : record.moves) {
-            board.PlayMove(static_cast<int32_t>(cell & 0xFFFF), static_cast<int32_t>(cell >> 16));
-        }
+        DealFromState(board, rules, record.dealState);
+        for (const uint32_t cell : record.moves) board.PlayMove(ColumnOf(cell), RowOf(cell));
         benchmark::DoNotOptimize(board.total);
     }
     SetMoveCounter(state, record.moves.size());

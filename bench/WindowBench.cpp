@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "bench/BenchSupport.h"
+#include "game/CellReference.h"
 #include "game/GameSettings.h"
 #include "game/Random.h"
 #include "tests/common/ScratchConfigHome.h"
@@ -120,8 +121,7 @@ QRegion GroupRegion(CBoard& board, QPoint cell, int extent) {
     board.FindGroup(cell.x(), cell.y(), group);
     QRegion region;
     for (const uint32_t reference : group) {
-        region +=
-            QRect(int(reference & 0xFFFF) * extent, int(reference >> 16) * extent, extent, extent);
+        region += QRect(ColumnOf(reference) * extent, RowOf(reference) * extent, extent, extent);
     }
     return region;
 }

@@ -3,29 +3,10 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <cstdint>
 
-#include "storage/Cp1250.h"
-
 namespace {
-
-// The send-scores dialog takes names of this many characters; a UTF-8 save may hold each in up
-// to four bytes.
-constexpr std::size_t kNameCharacters = 100;
-constexpr std::size_t kNameBufferSize = 4 * kNameCharacters + 1;
-
-bool IsUtf8(std::string_view text) {
-    int32_t i = 0;
-    const auto length = static_cast<int32_t>(text.size());
-    while (i < length) {
-        UChar32 c = 0;
-        U8_NEXT(text.data(), i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
-}
 
 bool IsInvisible(UChar32 c) {
     const int8_t type = u_charType(c);
@@ -33,14 +14,6 @@ bool IsInvisible(UChar32 c) {
     // Fillers and joiners that draw nothing; variation selectors stay, they choose a glyph.
     return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) &&
            !u_hasBinaryProperty(c, UCHAR_VARIATION_SELECTOR);
-}
-
-// The first `characters` code points of valid UTF-8.
-std::string FirstCharacters(const std::string& utf8, std::size_t characters) {
-    int32_t i = 0;
-    const auto length = static_cast<int32_t>(utf8.size());
-    for (std::size_t n = 0; n < characters && i < length; ++n) U8_FWD_1(utf8.data(), i, length);
-    return utf8.substr(0, static_cast<std::size_t>(i));
 }
 
 }  // namespace
@@ -66,11 +39,4 @@ std::string CanonicalName(std::string_view utf8) {
     std::string out;
     (U_SUCCESS(status) ? composed : kept).toUTF8String(out);
     return out;
-}
-
-std::string SubmittedPlayerName(const profile::Snapshot& file) {
-    const std::string value = file.ReadString("Ogolne", "Gracz", "", kNameBufferSize);
-    if (IsUtf8(value)) return CanonicalName(FirstCharacters(value, kNameCharacters));
-    // The game's own buffer holds this many Windows-1250 bytes.
-    return CanonicalName(Cp1250ToUtf8(value.substr(0, kNameCharacters)));
 }

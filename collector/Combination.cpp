@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::string_view kPrefix = "Wynik_";
-
 // Six numbers separated by '_', each written as "%d" writes it.
 std::optional<std::vector<int32_t>> SixNumbers(std::string_view text) {
     std::vector<int32_t> numbers;
@@ -46,14 +44,15 @@ std::string YesNo(int32_t flag) { return flag != 0 ? "tak" : "nie"; }
 }  // namespace
 
 std::optional<Combination> CombinationOfSection(std::string_view section) {
-    if (!StartsWithIgnoringCase(section, kPrefix)) return std::nullopt;
-    const auto numbers = SixNumbers(section.substr(kPrefix.size()));
+    if (!StartsWithIgnoringCase(section, kScoreSectionPrefix)) return std::nullopt;
+    const auto numbers = SixNumbers(section.substr(kScoreSectionPrefix.size()));
     if (!numbers) return std::nullopt;
     const Combination combination{(*numbers)[0], (*numbers)[1], (*numbers)[2],
                                   (*numbers)[3], (*numbers)[4], (*numbers)[5]};
     // A name the game would not write ("+3", "03") is not the section the game reads.
     if (!IsPlayable(combination) ||
-        SectionOf(combination) != std::string(kPrefix).append(section.substr(kPrefix.size())))
+        SectionOf(combination) !=
+            std::string(kScoreSectionPrefix).append(section.substr(kScoreSectionPrefix.size())))
         return std::nullopt;
     return combination;
 }
@@ -71,11 +70,6 @@ std::string Heading(const Combination& c) {
     return heading;
 }
 
-void UseSettingsOf(const Combination& combination) {
-    g_settings.scheme = combination.scheme;
-    g_settings.colors = combination.colors;
-    g_settings.columns = combination.columns;
-    g_settings.rows = combination.rows;
-    g_settings.refill = combination.refill;
-    g_settings.shiftRight = combination.shiftRight;
+PlayRules RulesOf(const Combination& c) {
+    return {c.colors, c.columns, c.rows, c.refill, c.shiftRight};
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/Replay.h"
+
 struct Combination {
     int32_t scheme;
     int32_t colors;
@@ -25,8 +27,8 @@ std::optional<Combination> CombinationOfSection(std::string_view section);
 // The section name the game writes for the combination.
 std::string SectionOf(const Combination& combination);
 
-// Makes the combination the game's settings, as before its deal; the ball size is left alone.
-void UseSettingsOf(const Combination& combination);
+// The rules the combination's games are dealt and played with.
+PlayRules RulesOf(const Combination& combination);
 
 // The scores dialog's caption; custom settings add the two rules in words, since the caption
 // alone does not tell them apart.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "collector/CanonicalName.h"
+#include "storage/PlayerName.h"
 #include "storage/Profile.h"
 #include "storage/ScoreBook.h"
 
@@ -29,7 +30,7 @@ std::variant<Submission, Rejection> ReadSubmission(std::string profileText) {
     // An editor's UTF-8 save may begin with a byte order mark, which is no part of the first line.
     if (profileText.starts_with(kByteOrderMark)) profileText.erase(0, kByteOrderMark.size());
     const profile::Snapshot file(std::move(profileText));
-    Submission submission{SubmittedPlayerName(file), {}};
+    Submission submission{CanonicalName(PlayerNameIn(file)), {}};
     if (submission.player.empty()) return Rejection{"brak gracza"};
 
     std::size_t sections = 0;

@@ -2,8 +2,8 @@
 
 #include "game/Board.h"
 #include "game/GameRecord.h"
-#include "game/GameSettings.h"
-#include "game/Random.h"
+#include "game/Replay.h"
+#include "storage/ScoreBook.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ int64_t Cells(const Combination& combination) {
 
 // "Wynik_-1_4_10_8_0_1/Wynik_3=312", as the profile names the entry.
 std::string EntryName(const SubmittedScore& entry) {
-    return SectionOf(entry.combination) + "/Wynik_" + std::to_string(entry.entry) + "=" +
+    return SectionOf(entry.combination) + "/" + EntryKey(entry.entry) + "=" +
            std::to_string(entry.score);
 }
 
@@ -42,23 +42,19 @@ std::optional<std::string> ReplayFailure(const SubmittedScore& entry, CBoard& bo
     const std::optional<GameRecord> record =
         DecodeRecord(entry.record, combination.columns, combination.rows);
     if (!record) return "zapis gry nieczytelny";
-    UseSettingsOf(combination);
-    SeedRandom(record->dealState);
-    board.DealNewBoard();
-    for (const uint32_t cell : record->moves) {
-        if (board.active == 0) return "zapis gry ma ruchy po końcu gry";
-        if (!board.PlayMove(static_cast<int32_t>(cell & 0xFFFF),
-                            static_cast<int32_t>(cell >> 16))) {
+    const ReplayVerdict verdict = Replay(board, RulesOf(combination), *record);
+    switch (verdict.end) {
+        case ReplayEnd::kClickAfterEnd:
+            return "zapis gry ma ruchy po końcu gry";
+        case ReplayEnd::kNoGroup:
             return "ruch z zapisu gry nie usuwa grupy";
-        }
+        case ReplayEnd::kNotEnded:
+            return "gra z zapisu się nie kończy";
+        case ReplayEnd::kEnded:
+            break;
     }
-    if (board.active != 0) return "gra z zapisu się nie kończy";
-    if (board.total != entry.score) return "wynik inny niż w zapisie gry";
-    // The three draws the game makes as it writes the entry, right after the last move.
-    const int64_t r1 = NextRandom();
-    const int64_t r2 = NextRandom();
-    const int64_t r3 = NextRandom();
-    if (r1 * r2 + r3 != entry.tag) return "liczba po przecinku inna niż w zapisie gry";
+    if (verdict.total != entry.score) return "wynik inny niż w zapisie gry";
+    if (verdict.entryTag != entry.tag) return "liczba po przecinku inna niż w zapisie gry";
     return std::nullopt;
 }
 

@@ -37,10 +37,6 @@ size_t Index(int32_t column, int32_t row) {
     return static_cast<size_t>(column) + static_cast<size_t>(row) * g_settings.columns;
 }
 
-uint32_t CellReference(int32_t column, int32_t row) {
-    return (static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(column) & 0xFFFF);
-}
-
 }  // namespace
 
 bool CBoard::IsOnBoard(int32_t column, int32_t row) const {
@@ -254,7 +250,7 @@ bool CBoard::PlayMove(int32_t column, int32_t row) {
     if (active == 0 || !IsOnBoard(column, row) || !HasSameNeighbour(column, row)) return false;
     FindGroup(column, row, group);
     for (const uint32_t reference : group) {
-        At(static_cast<int32_t>(reference & 0xFFFF), static_cast<int32_t>(reference >> 16)) = 0;
+        At(ColumnOf(reference), RowOf(reference)) = 0;
     }
     total = AddPoints(total, GroupPoints(group.size()));
     scores.record.AddMove(CellReference(column, row));

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/CellReference.h"
 #include "storage/ScoreBook.h"
 
-// Cell references: row in the high 16 bits, column in the low 16 bits.
+// The cells of a group, as CellReference packs them.
 using GroupList = std::vector<uint32_t>;
 
 // The playing field and the current game. Dimensions and colours come from g_settings on every
@@ -32,7 +33,7 @@ class CBoard {
     // Deals a new game and loads the score book of the current settings; the book's record
     // starts anew with the deal.
     void NewGame();
-    // The deal alone, with no score book or record: what a replay of a record starts from.
+    // The deal alone, with no score book or record: what DealFromState deals a replay from.
     void DealNewBoard();
     // Every move a player makes comes here, so the book's record holds all of them.
     bool PlayMove(int32_t column, int32_t row);

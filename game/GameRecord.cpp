@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/CellReference.h"
 #include "game/Random.h"
 
 namespace {
@@ -61,7 +62,8 @@ std::string EncodeRecord(const GameRecord& record, int32_t columns, int32_t rows
     text += kSeparator;
     text.reserve(text.size() + record.moves.size() * width);
     for (const uint32_t cell : record.moves) {
-        uint32_t index = (cell >> 16) * static_cast<uint32_t>(columns) + (cell & 0xFFFF);
+        uint32_t index = static_cast<uint32_t>(RowOf(cell)) * static_cast<uint32_t>(columns) +
+                         static_cast<uint32_t>(ColumnOf(cell));
         char digits[3];
         for (std::size_t i = width; i-- > 0;) {
             digits[i] = kDigits[index % kBase];
@@ -95,9 +97,9 @@ std::optional<GameRecord> DecodeRecord(std::string_view text, int32_t columns, i
             index = index * kBase + static_cast<uint32_t>(value);
         }
         if (index >= cells) return std::nullopt;
-        const uint32_t column = index % static_cast<uint32_t>(columns);
-        const uint32_t row = index / static_cast<uint32_t>(columns);
-        record.moves.push_back((row << 16) | column);
+        const auto column = static_cast<int32_t>(index % static_cast<uint32_t>(columns));
+        const auto row = static_cast<int32_t>(index / static_cast<uint32_t>(columns));
+        record.moves.push_back(CellReference(column, row));
     }
     return record;
 }

@@ -17,7 +17,7 @@ inline constexpr std::size_t kMaxRecordedMoves = 50'000;
 // state at the deal and every click that removed a group, in order.
 struct GameRecord {
     uint32_t dealState = 0;
-    std::vector<uint32_t> moves;  // cell references, as in a GroupList
+    std::vector<uint32_t> moves;  // as CellReference packs them
     bool kept = false;            // false before the first deal and once the game outgrew the limit
 
     void Start(uint32_t state);

@@ -25,6 +25,12 @@ int32_t NextRandom() {
     return static_cast<int32_t>(Generator()() >> 16);
 }
 
+int64_t NextEntryTag() {
+    const int64_t first = NextRandom();
+    const int64_t second = NextRandom();
+    return first * second + NextRandom();
+}
+
 uint32_t RandomState() {
     // The engine's text form is its state; a deal needs it once, so the round trip costs nothing.
     std::ostringstream text;

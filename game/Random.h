@@ -9,6 +9,9 @@ void SeedRandom(uint32_t seed);
 // different boards.
 void SeedRandomFromClock();
 int32_t NextRandom();
+// The number after the comma of a score entry, which tells two equal scores apart: three draws
+// as the game writes the entry, the first two multiplied and the third added.
+int64_t NextEntryTag();
 
 // The generator's whole state, 1..kMaxRandomState: seeding with it makes the same draws follow.
 uint32_t RandomState();

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kNameLimit = 100;
 const std::filesystem::path kCopyName = "WDW.txt";
 
 // Copies the profile to "WDW.txt" in the current directory, replacing whatever stands there
@@ -43,7 +42,7 @@ CSendScoresDlg::CSendScoresDlg(QWidget* parent)
 void CSendScoresDlg::DoDataExchange(CDataExchange& dx) {
     CDialog::DoDataExchange(dx);
     DDX_Text(dx, IDC_PLAYER_NAME, playerName);
-    DDV_MaxChars(dx, playerName, kNameLimit);
+    DDV_MaxChars(dx, playerName, static_cast<int>(kPlayerNameCharacters));
     if (dx.saveAndValidate && playerName.isEmpty()) {
         dx.PrepareEditCtrl(IDC_PLAYER_NAME);
         AfxMessageBox(QStringLiteral("Podaj swoje imię i nazwisko."));

@@ -112,3 +112,13 @@ std::string Cp1250ToUtf8(std::string_view cp1250) {
     }
     return out;
 }
+
+std::optional<std::string> FirstUtf8Characters(std::string_view text, std::size_t characters) {
+    std::size_t end = 0;
+    std::size_t counted = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (NextCodePoint(text, i) == kInvalid) return std::nullopt;
+        if (++counted <= characters) end = i;
+    }
+    return std::string(text.substr(0, end));
+}

@@ -1,25 +1,33 @@
 #include "storage/PlayerName.h"
 
-#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "storage/Cp1250.h"
 #include "storage/Profile.h"
+#include "storage/Settings.h"
 
 namespace {
 
-constexpr const char* kSection = "Ogolne";
-constexpr const char* kKey = "Gracz";
-// One Windows-1250 byte per character, plus the terminator of the C buffer it stands for.
-constexpr std::size_t kNameBufferSize = 101;
+constexpr std::string_view kKey = "Gracz";
+// A UTF-8 save may hold each character in up to four bytes; one more for the terminator of the
+// C buffer the read stands for.
+constexpr std::size_t kNameBufferSize = 4 * kPlayerNameCharacters + 1;
 
 }  // namespace
 
 std::string LoadPlayerName() { return PlayerNameIn(profile::Snapshot()); }
 
 std::string PlayerNameIn(const profile::Snapshot& file) {
-    return Cp1250ToUtf8(file.ReadString(kSection, kKey, "", kNameBufferSize));
+    const std::string value = file.ReadString(kGeneralSection, kKey, "", kNameBufferSize);
+    if (std::optional<std::string> utf8 = FirstUtf8Characters(value, kPlayerNameCharacters)) {
+        return *std::move(utf8);
+    }
+    // The game's own Windows-1250, one byte per character.
+    return Cp1250ToUtf8(value.substr(0, kPlayerNameCharacters));
 }
 
 std::error_code SavePlayerName(const std::string& utf8) {
-    return profile::WriteString(kSection, kKey, Utf8ToCp1250(utf8));
+    return profile::WriteString(kGeneralSection, kKey, Utf8ToCp1250(utf8));
 }

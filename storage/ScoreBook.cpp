@@ -25,8 +25,6 @@ constexpr std::size_t kEntryBufferSize = 200;
 // the work and the list stay bounded by what the section actually holds.
 constexpr int64_t kMaxMissingEntries = 1000;
 
-std::string EntryKey(int32_t number) { return std::string(kEntryPrefix) + IntToString(number); }
-
 std::string RecordKey(int32_t number) { return std::string(kRecordPrefix) + IntToString(number); }
 
 // The n of a key "<prefix>n" written as IntToString writes n, if 1 <= n <= count; else 0.
@@ -44,6 +42,8 @@ int32_t KeyNumber(std::string_view key, std::string_view prefix, int32_t count) 
 }
 
 }  // namespace
+
+std::string EntryKey(int32_t number) { return std::string(kEntryPrefix) + IntToString(number); }
 
 std::vector<ScoreEntry> ReadScoreEntries(const profile::Snapshot& file, std::string_view section) {
     std::vector<ScoreEntry> entries;
@@ -142,11 +142,7 @@ void CScoreBook::Load(int32_t colorCount, int32_t columnCount, int32_t rowCount,
 }
 
 std::error_code CScoreBook::Add(int32_t score) {
-    const int32_t r1 = NextRandom();
-    const int32_t r2 = NextRandom();
-    const int32_t r3 = NextRandom();
-    const std::string entry =
-        IntToString(score) + "," + std::to_string(static_cast<long>(r1) * r2 + r3);
+    const std::string entry = IntToString(score) + "," + std::to_string(NextEntryTag());
     const std::string section = SectionName();
     std::error_code error;
     {
@@ -175,10 +171,10 @@ std::error_code CScoreBook::Add(int32_t score) {
 
 std::string ScoreSectionName(int32_t scheme, int32_t colors, int32_t columns, int32_t rows,
                              int32_t refill, int32_t shiftRight) {
-    char name[96];
-    std::snprintf(name, sizeof name, "Wynik_%d_%d_%d_%d_%d_%d", scheme, colors, columns, rows,
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%d_%d_%d_%d_%d_%d", scheme, colors, columns, rows,
                   refill != 0 ? 1 : 0, shiftRight != 0 ? 1 : 0);
-    return name;
+    return std::string(kScoreSectionPrefix) + numbers;
 }
 
 std::string CScoreBook::SectionName() const {

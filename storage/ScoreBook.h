@@ -15,6 +15,9 @@ int CompareScores(int32_t a, int32_t b);
 // How many of a section's best scores keep the record of their game.
 inline constexpr std::size_t kRecordedScores = 10;
 
+// How the name of every score section begins.
+inline constexpr std::string_view kScoreSectionPrefix = "Wynik_";
+
 // The profile section holding the scores of one combination of settings:
 // "Wynik_<scheme>_<colours>_<columns>_<rows>_<refill>_<shiftRight>", each rule as 0 or 1.
 std::string ScoreSectionName(int32_t scheme, int32_t colors, int32_t columns, int32_t rows,
@@ -29,6 +32,9 @@ struct ScoreEntry {
     std::string text;
     std::string record;  // empty when there is none
 };
+
+// The key of a section's entry number n, "Wynik_<n>".
+std::string EntryKey(int32_t number);
 
 // The entries of a section that the book lists, in file order: numbers 1 to the section's
 // "Liczba", the first of two equal keys. Entries that are absent are not listed.

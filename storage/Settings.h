@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <system_error>
+
+// The profile's section of the settings and the player's name.
+inline constexpr std::string_view kGeneralSection = "Ogolne";
 
 // g_settings from and to section "Ogolne" of the profile file. Saving writes all eight keys at
 // once and returns why the file could not take them.

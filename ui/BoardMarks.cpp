@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "game/CellReference.h"
 #include "game/GameSettings.h"
 
 namespace {
@@ -34,8 +35,8 @@ QRegion CBoardMarks::OutlineGroupAt(CBoard& board, int column, int row) {
     inGroup.assign(static_cast<size_t>(g_settings.columns) * g_settings.rows, 0);
     int left = column, right = column, top = row, bottom = row;
     for (const uint32_t reference : group) {
-        const int groupColumn = static_cast<int>(reference & 0xFFFF);
-        const int groupRow = static_cast<int>(reference >> 16);
+        const int groupColumn = ColumnOf(reference);
+        const int groupRow = RowOf(reference);
         inGroup[CellIndex(groupColumn, groupRow)] = 1;
         left = std::min(left, groupColumn);
         right = std::max(right, groupColumn);

@@ -11,6 +11,8 @@
 #include "game/Board.h"
 #include "game/GameSettings.h"
 #include "game/Random.h"
+#include "game/Replay.h"
+#include "storage/PlayerName.h"
 #include "storage/Profile.h"
 #include "tests/common/ScratchConfigHome.h"
 
@@ -33,8 +35,9 @@ inline std::string RecordedProfile(const Combination& combination, uint32_t seed
                                    std::vector<int32_t>* scores = nullptr) {
     const ScratchConfigHome home("zambrola-recorded");
     const GameSettings saved = g_settings;
-    UseSettingsOf(combination);
-    profile::WriteString("Ogolne", "Gracz", "Ala");
+    g_settings.scheme = combination.scheme;
+    UseRules(RulesOf(combination));
+    SavePlayerName("Ala");
     SeedRandom(seed);
     CBoard board;
     for (int game = 0; game < games; ++game) {

@@ -12,7 +12,7 @@
 #include "game/Board.h"
 #include "game/GameRecord.h"
 #include "game/GameSettings.h"
-#include "game/Random.h"
+#include "game/Replay.h"
 
 namespace {
 
@@ -32,25 +32,11 @@ void CheckRecord(const Combination& combination, std::string_view text) {
     if (!record) return;
     Require(EncodeRecord(*record, combination.columns, combination.rows) == text);
 
-    g_settings.columns = combination.columns;
-    g_settings.rows = combination.rows;
-    g_settings.colors = combination.colors;
-    g_settings.refill = combination.refill;
-    g_settings.shiftRight = combination.shiftRight;
     CBoard board;
-    SeedRandom(record->dealState);
-    board.DealNewBoard();
-    for (const uint32_t cell : record->moves) {
-        if (board.active == 0) return;
-        if (!board.PlayMove(static_cast<int32_t>(cell & 0xFFFF),
-                            static_cast<int32_t>(cell >> 16))) {
-            return;
-        }
-    }
-    if (board.active != 0) return;
-    const int64_t r1 = NextRandom(), r2 = NextRandom(), r3 = NextRandom();
-    const SubmittedScore entry{combination, 1, board.total, r1 * r2 + r3, std::string(text)};
-    Require(!ImpossibleScore(combination, board.total));
+    const ReplayVerdict verdict = Replay(board, RulesOf(combination), *record);
+    if (verdict.end != ReplayEnd::kEnded) return;
+    const SubmittedScore entry{combination, 1, verdict.total, verdict.entryTag, std::string(text)};
+    Require(!ImpossibleScore(combination, verdict.total));
     CBoard replay;
     Require(!ReplayFailure(entry, replay));
     SubmittedScore raised = entry;

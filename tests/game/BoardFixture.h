@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "game/Board.h"
+#include "game/CellReference.h"
 #include "game/GameSettings.h"
+#include "game/Replay.h"
 #include "tests/common/ScratchConfigHome.h"
 
 // A board drawn as text, one string per row from the top: '.' is an empty cell, a digit a ball
@@ -29,21 +31,17 @@ inline Picture PictureOf(const CBoard& board) {
     return picture;
 }
 
-inline uint32_t Reference(int32_t column, int32_t row) {
-    return (static_cast<uint32_t>(row) << 16) | static_cast<uint32_t>(column);
-}
-
 // The group through (column, row), found the plain way, ordered by column and then by row.
 inline std::vector<uint32_t> PlainGroup(const CBoard& board, int32_t column, int32_t row) {
     const int32_t colour = board.GetCell(column, row);
-    std::vector<uint32_t> group = {Reference(column, row)};
+    std::vector<uint32_t> group = {CellReference(column, row)};
     for (size_t next = 0; next < group.size(); ++next) {
-        const int32_t c = static_cast<int32_t>(group[next] & 0xFFFF);
-        const int32_t r = static_cast<int32_t>(group[next] >> 16);
+        const int32_t c = ColumnOf(group[next]);
+        const int32_t r = RowOf(group[next]);
         const int32_t neighbours[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
         for (const auto& [nc, nr] : neighbours) {
             if (nc < 0 || nc >= g_settings.columns || nr < 0 || nr >= g_settings.rows) continue;
-            const uint32_t reference = Reference(nc, nr);
+            const uint32_t reference = CellReference(nc, nr);
             if (board.GetCell(nc, nr) == colour &&
                 std::find(group.begin(), group.end(), reference) == group.end()) {
                 group.push_back(reference);
@@ -51,7 +49,7 @@ inline std::vector<uint32_t> PlainGroup(const CBoard& board, int32_t column, int
         }
     }
     std::sort(group.begin(), group.end(), [](uint32_t a, uint32_t b) {
-        return std::pair(a & 0xFFFF, a >> 16) < std::pair(b & 0xFFFF, b >> 16);
+        return std::pair(ColumnOf(a), RowOf(a)) < std::pair(ColumnOf(b), RowOf(b));
     });
     return group;
 }
@@ -120,6 +118,11 @@ class BoardFixture : public ::testing::Test {
     void SetRules(int32_t refill, int32_t shiftRight) {
         g_settings.refill = refill;
         g_settings.shiftRight = shiftRight;
+    }
+
+    static PlayRules CurrentRules() {
+        return {g_settings.colors, g_settings.columns, g_settings.rows, g_settings.refill,
+                g_settings.shiftRight};
     }
 
     CBoard board;

@@ -21,7 +21,7 @@ class GroupOrder : public BoardFixture, public ::testing::WithParamInterface<Gro
 TEST_P(GroupOrder, ListsColumnsFromTheLeftEachFromTheTop) {
     const GroupCase& test = GetParam();
     SetBoard(test.picture);
-    GroupList list = {Reference(9, 9)};  // stale contents must go
+    GroupList list = {CellReference(9, 9)};  // stale contents must go
     board.FindGroup(test.column, test.row, list);
     EXPECT_EQ(list, test.expected);
 }
@@ -33,34 +33,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  "21232"},
                                 3,
                                 7,
-                                {Reference(3, 6), Reference(3, 7)}},
+                                {CellReference(3, 6), CellReference(3, 7)}},
                       GroupCase{"BentAcrossThreeColumnsStartedAtItsEnd",
                                 {"..3...", "..3..3", "..333.", "....3.", "....3."},
                                 4,
                                 4,
-                                {Reference(2, 0), Reference(2, 1), Reference(2, 2), Reference(3, 2),
-                                 Reference(4, 2), Reference(4, 3), Reference(4, 4)}},
+                                {CellReference(2, 0), CellReference(2, 1), CellReference(2, 2),
+                                 CellReference(3, 2), CellReference(4, 2), CellReference(4, 3),
+                                 CellReference(4, 4)}},
                       // The search must turn back into the row it came from.
                       GroupCase{"HookBackIntoTheRowAbove",
                                 {"1.1", "111"},
                                 0,
                                 0,
-                                {Reference(0, 0), Reference(0, 1), Reference(1, 1), Reference(2, 0),
-                                 Reference(2, 1)}},
+                                {CellReference(0, 0), CellReference(0, 1), CellReference(1, 1),
+                                 CellReference(2, 0), CellReference(2, 1)}},
                       GroupCase{"Serpentine",
                                 {"11111", "....1", "11111", "1....", "11111"},
                                 0,
                                 0,
-                                {Reference(0, 0), Reference(0, 2), Reference(0, 3), Reference(0, 4),
-                                 Reference(1, 0), Reference(1, 2), Reference(1, 4), Reference(2, 0),
-                                 Reference(2, 2), Reference(2, 4), Reference(3, 0), Reference(3, 2),
-                                 Reference(3, 4), Reference(4, 0), Reference(4, 1), Reference(4, 2),
-                                 Reference(4, 4)}},
+                                {CellReference(0, 0), CellReference(0, 2), CellReference(0, 3),
+                                 CellReference(0, 4), CellReference(1, 0), CellReference(1, 2),
+                                 CellReference(1, 4), CellReference(2, 0), CellReference(2, 2),
+                                 CellReference(2, 4), CellReference(3, 0), CellReference(3, 2),
+                                 CellReference(3, 4), CellReference(4, 0), CellReference(4, 1),
+                                 CellReference(4, 2), CellReference(4, 4)}},
                       GroupCase{"OtherColoursAndEmptyCellsSeparate",
                                 {"22.2", "1122", "2211"},
                                 3,
                                 0,
-                                {Reference(2, 1), Reference(3, 0), Reference(3, 1)}}),
+                                {CellReference(2, 1), CellReference(3, 0), CellReference(3, 1)}}),
     [](const auto& testCase) { return testCase.param.name; });
 
 // Many shapes at once: every group of random boards, against a plain breadth-first search.
@@ -94,7 +96,8 @@ TEST_F(Board, FindGroupCoversAWholeHundredByHundredBoardOfOneColour) {
     board.FindGroup(57, 31, list);
     ASSERT_EQ(list.size(), 10'000u);
     for (size_t i = 0; i < list.size(); ++i) {
-        ASSERT_EQ(list[i], Reference(static_cast<int32_t>(i / 100), static_cast<int32_t>(i % 100)));
+        ASSERT_EQ(list[i],
+                  CellReference(static_cast<int32_t>(i / 100), static_cast<int32_t>(i % 100)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "BoardFixture.h"
 #include "game/GameRecord.h"
 #include "game/Random.h"
+#include "game/Replay.h"
 
 namespace {
 
@@ -51,14 +52,25 @@ TEST_P(RecordText, EncodesAndDecodesBack) {
 // 28·64 + 15.
 INSTANTIATE_TEST_SUITE_P(
     Boards, RecordText,
-    ::testing::Values(
-        EncodingCase{"NoMoves", 10, 8, 1, {}, "1:"},
-        EncodingCase{
-            "SmallBoard", 10, 8, 2147483646, {Reference(0, 0), Reference(9, 7)}, "2147483646:AABP"},
-        EncodingCase{
-            "LargestTwoDigitBoard", 64, 64, 77, {Reference(63, 63), Reference(1, 0)}, "77:__AB"},
-        EncodingCase{
-            "LargestBoard", 100, 100, 12345, {Reference(99, 99), Reference(0, 1)}, "12345:CcPABk"}),
+    ::testing::Values(EncodingCase{"NoMoves", 10, 8, 1, {}, "1:"},
+                      EncodingCase{"SmallBoard",
+                                   10,
+                                   8,
+                                   2147483646,
+                                   {CellReference(0, 0), CellReference(9, 7)},
+                                   "2147483646:AABP"},
+                      EncodingCase{"LargestTwoDigitBoard",
+                                   64,
+                                   64,
+                                   77,
+                                   {CellReference(63, 63), CellReference(1, 0)},
+                                   "77:__AB"},
+                      EncodingCase{"LargestBoard",
+                                   100,
+                                   100,
+                                   12345,
+                                   {CellReference(99, 99), CellReference(0, 1)},
+                                   "12345:CcPABk"}),
     [](const auto& testCase) { return testCase.param.name; });
 
 struct BadText {
@@ -92,12 +104,12 @@ TEST(RecordLength, MoreMovesThanTheLimitAreUnreadable) {
 TEST(RecordLength, AGameOutgrowingTheLimitKeepsNoRecord) {
     GameRecord record;
     record.Start(9);
-    for (std::size_t i = 0; i < kMaxRecordedMoves; ++i) record.AddMove(Reference(1, 1));
+    for (std::size_t i = 0; i < kMaxRecordedMoves; ++i) record.AddMove(CellReference(1, 1));
     EXPECT_TRUE(record.kept);
-    record.AddMove(Reference(1, 1));
+    record.AddMove(CellReference(1, 1));
     EXPECT_FALSE(record.kept);
     EXPECT_TRUE(record.moves.empty());
-    record.AddMove(Reference(1, 1));  // stays without one until the next deal
+    record.AddMove(CellReference(1, 1));  // stays without one until the next deal
     EXPECT_TRUE(record.moves.empty());
     record.Start(10);
     EXPECT_TRUE(record.kept);
@@ -124,7 +136,7 @@ TEST_F(Recording, ABoardReplayedFromItsRecordPlaysTheSameGame) {
             const auto [column, row] = SomeMove(board);
             EXPECT_FALSE(board.PlayMove(g_settings.columns, 0));
             ASSERT_TRUE(board.PlayMove(column, row));
-            played.push_back(Reference(column, row));
+            played.push_back(CellReference(column, row));
             pictures.push_back(BoardPicture());
         }
         EXPECT_EQ(board.scores.record.moves, played);
@@ -135,13 +147,11 @@ TEST_F(Recording, ABoardReplayedFromItsRecordPlaysTheSameGame) {
                          g_settings.columns, g_settings.rows);
         ASSERT_TRUE(decoded);
         CBoard replay;
-        SeedRandom(decoded->dealState);
-        replay.DealNewBoard();
+        DealFromState(replay, CurrentRules(), decoded->dealState);
         EXPECT_EQ(decoded->dealState, state);
         for (std::size_t i = 0; i < decoded->moves.size(); ++i) {
             const uint32_t cell = decoded->moves[i];
-            ASSERT_TRUE(replay.PlayMove(static_cast<int32_t>(cell & 0xFFFF),
-                                        static_cast<int32_t>(cell >> 16)));
+            ASSERT_TRUE(replay.PlayMove(ColumnOf(cell), RowOf(cell)));
             ASSERT_EQ(PictureOf(replay), pictures[i]) << "move " << i;
         }
         EXPECT_EQ(replay.total, total);
@@ -159,9 +169,8 @@ TEST_F(Recording, ANewDealStartsANewRecord) {
     EXPECT_TRUE(board.scores.record.kept);
     EXPECT_TRUE(board.scores.record.moves.empty());
     EXPECT_NE(board.scores.record.dealState, firstState);
-    SeedRandom(board.scores.record.dealState);
     const Picture dealt = BoardPicture();
-    board.DealNewBoard();
+    DealFromState(board, CurrentRules(), board.scores.record.dealState);
     EXPECT_EQ(BoardPicture(), dealt);
 }
 

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,28 @@ TEST(Cp1250, WhatTheCodePageCannotHoldBecomesAQuestionMark) {
     }
 }
 
+TEST(Cp1250, OnlyTextThatIsUtf8ThroughoutIsTakenAsUtf8) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t characters;
+        std::optional<std::string> first;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", "", 5, ""},
+        {"plain letters", "Jan", 100, "Jan"},
+        {"cut between characters, not bytes", "żółw", 2, "żó"},
+        {"Windows-1250 letters", "\xA3ukasz", 100, std::nullopt},
+        {"a bad byte past the cut", "żółw\xFF", 2, std::nullopt},
+        {"cut-off sequence", "a\xC5", 5, std::nullopt},
+        {"overlong encoding", "\xC0\xAF", 5, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FirstUtf8Characters(c.text, c.characters), c.first);
+    }
+}
+
 using PlayerName = ProfileFixture;
 
 TEST_F(PlayerName, StoredAsWindows1250UnderGracz) {
@@ -55,6 +78,17 @@ TEST_F(PlayerName, StoredAsWindows1250UnderGracz) {
     SavePlayerName("Łukasz Żółć");
     EXPECT_EQ(profile::ReadString("Ogolne", "Gracz", "", 100), "\xA3ukasz \xAF\xF3\xB3\xE6");
     EXPECT_EQ(LoadPlayerName(), "Łukasz Żółć");
+}
+
+// A profile saved by an editor as UTF-8 keeps its name, up to as many characters as the dialog
+// takes.
+TEST_F(PlayerName, AnEditorsUtf8SaveReadsAsUtf8) {
+    profile::WriteString("Ogolne", "Gracz", "Łukasz");
+    EXPECT_EQ(LoadPlayerName(), "Łukasz");
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += "ż";
+    profile::WriteString("Ogolne", "Gracz", hundred + "x");
+    EXPECT_EQ(LoadPlayerName(), hundred);
 }
 
 TEST_F(PlayerName, FullHundredCharactersComeBack) {

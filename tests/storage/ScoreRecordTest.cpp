@@ -6,6 +6,7 @@
 
 #include "ProfileFixture.h"
 #include "game/Board.h"
+#include "game/CellReference.h"
 #include "game/GameSettings.h"
 #include "game/Random.h"
 #include "storage/Profile.h"
@@ -25,7 +26,7 @@ void LoadCustomBook(CScoreBook& book) {
 GameRecord TwoMoves() {
     GameRecord record;
     record.Start(123);
-    record.moves = {0, (7u << 16) | 9};
+    record.moves = {CellReference(0, 0), CellReference(9, 7)};
     return record;
 }
 
