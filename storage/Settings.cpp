@@ -27,6 +27,7 @@ void LoadSettings() {
     const profile::Snapshot file;
     // Apart from the board: the same under every scheme.
     g_settings.symbols = file.ReadInt(kSection, "Symbole", 0) != 0 ? 1 : 0;
+    g_settings.palette = file.ReadInt(kSection, "Paleta", 0) != 0 ? 1 : 0;
     const int32_t scheme = file.ReadInt(kSection, "Schemat", kDefaultScheme);
     if (scheme == kCustomScheme) {
         g_settings.scheme = kCustomScheme;
@@ -49,7 +50,8 @@ std::error_code SaveSettings() {
                                   {"Ustawienia_A", g_settings.refill != 0 ? "1" : "0"},
                                   {"Ustawienia_S", g_settings.shiftRight != 0 ? "1" : "0"},
                                   {"Ustawienia_R", IntToString(g_settings.sizeIndex)},
-                                  {"Symbole", g_settings.symbols != 0 ? "1" : "0"}});
+                                  {"Symbole", g_settings.symbols != 0 ? "1" : "0"},
+                                  {"Paleta", g_settings.palette != 0 ? "1" : "0"}});
 }
 
 std::string IntToString(int32_t value) { return std::to_string(value); }

@@ -130,11 +130,12 @@ void DrawSymbol(QPainter& painter, int colour, const QRectF& cell) {
     painter.restore();
 }
 
-const QImage* SymbolSheet(int sizeIndex, int scale) {
-    static std::array<std::array<std::optional<QImage>, 2>, g_sheetIds.size()> sheets;
-    const QImage* sprites = SpriteSheet(sizeIndex, scale);
+const QImage* SymbolSheet(int sizeIndex, int scale, Palette palette) {
+    static std::array<std::array<std::array<std::optional<QImage>, 2>, g_sheetIds.size()>, 2>
+        sheets;
+    const QImage* sprites = SpriteSheet(sizeIndex, scale, palette);
     if (sprites == nullptr) return nullptr;
-    std::optional<QImage>& sheet = sheets[sizeIndex][scale - 1];
+    std::optional<QImage>& sheet = sheets[int(palette)][sizeIndex][scale - 1];
     if (!sheet) sheet = MarkedSheet(*sprites, CellSizeOf(sizeIndex) * scale);
     return &*sheet;
 }
