@@ -1,6 +1,6 @@
 // What the game window draws over the balls and how it plays without a mouse: the outline of the
-// group under the pointer or the cursor, the cursor with the arrows and Space, and the marks that
-// K puts on the balls.
+// group under the pointer or the cursor, the cursor with the arrows and Space, the marks that K
+// puts on the balls and the palette that P switches to.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -427,6 +427,49 @@ TEST_F(GameWindowTest, TheSymbolsChoiceIsKeptForTheNextStart) {
             const int cell = g_settings.cellSize;
             EXPECT_EQ(window.copy(CellRect(0, 0)), sheet->copy(cell, 0, cell, cell));
             for (int press = 0; press < run.pressesOfK; ++press) Press(dialog, Qt::Key_K);
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+            ProcessEvents();
+        });
+        EXPECT_TRUE(Profile().contains(run.stored)) << Profile().toStdString();
+    }
+}
+
+// P draws the balls in the other palette at once, marks or not, and the choice is kept when the
+// window closes with Yes.
+TEST_F(GameWindowTest, PSwitchesThePaletteAtOnceAndTheChoiceIsKept) {
+    struct Run {
+        int pressesOfP;
+        const char* profile;  // what the start finds besides the preset
+        int paletteAtStart;
+        const char* stored;
+    };
+    const std::vector<Run> runs = {{1, "", 0, "Paleta=1"},
+                                   {0, "Paleta=1\r\n", 1, "Paleta=1"},
+                                   {3, "Paleta=1\r\nSymbole=1\r\n", 1, "Paleta=0"},
+                                   {2, "Symbole=1\r\n", 0, "Paleta=0"}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.stored);
+        g_settings = GameSettings{};  // a new start of the program
+        WriteProfile(QByteArray("[Ogolne]\r\nSchemat=3\r\n") + run.profile);
+        boxes.Answer(QMessageBox::Yes);
+        RunGame([&](CGameDlg& dialog) {
+            EXPECT_EQ(g_settings.palette, run.paletteAtStart);
+            for (int colour = 1; colour <= 5; ++colour) dialog.board.SetCell(colour - 1, 0, colour);
+            dialog.repaint();
+            const int cell = g_settings.cellSize;
+            for (int press = 0; press <= run.pressesOfP; ++press) {
+                if (press > 0) Press(dialog, Qt::Key_P);
+                SCOPED_TRACE(testing::Message() << press << " presses of P");
+                const Palette palette =
+                    g_settings.palette != 0 ? Palette::ColourBlind : Palette::Usual;
+                EXPECT_EQ(g_settings.palette, (run.paletteAtStart + press) % 2);
+                const QImage* sheet = g_settings.symbols != 0
+                                          ? SymbolSheet(g_settings.sizeIndex, 1, palette)
+                                          : SpriteSheet(g_settings.sizeIndex, 1, palette);
+                ASSERT_NE(sheet, nullptr);
+                const QImage shown = Shown(dialog).convertToFormat(QImage::Format_RGB32);
+                EXPECT_EQ(shown.copy(0, 0, 5 * cell, cell), sheet->copy(0, 0, 5 * cell, cell));
+            }
             QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
             ProcessEvents();
         });
