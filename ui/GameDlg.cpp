@@ -39,13 +39,13 @@ int BoardWidth() { return g_settings.columns * g_settings.cellSize; }
 int BoardHeight() { return g_settings.rows * g_settings.cellSize; }
 
 // The balls' sheet at `scale`, in the palette and marked or plain as the player chose, its sprites
-// resized to `cellPixels` for a board shown scaled down.
+// resized to `cellPixels` for a board shown scaled down; marks are drawn at that size.
 const QImage* BallSheet(int scale, int cellPixels) {
     const int sizeIndex = g_settings.sizeIndex;
     const Palette palette = g_settings.palette != 0 ? Palette::ColourBlind : Palette::Usual;
-    const QImage* sheet = g_settings.symbols != 0 ? SymbolSheet(sizeIndex, scale, palette)
-                                                  : SpriteSheet(sizeIndex, scale, palette);
-    return SpritesResized(sheet, CellSizeOf(sizeIndex) * scale, cellPixels);
+    const QImage* sheet = SpritesResized(SpriteSheet(sizeIndex, scale, palette),
+                                         CellSizeOf(sizeIndex) * scale, cellPixels);
+    return g_settings.symbols != 0 ? SymbolSheet(sheet, cellPixels) : sheet;
 }
 
 }  // namespace
