@@ -360,6 +360,40 @@ TEST_F(MarksPictureTest, KOnAScaledBoardMarksTheBallsAsDrawn) {
     });
 }
 
+// 100 × 100 balls on a screen of 1024 × 768: cells of 7 window pixels. K marks the first five
+// colours there in sharp white and black, drawn at the cell's size rather than shrunk, and leaves
+// the others plain, unless the screen has pixels enough for every mark.
+TEST_F(MarksPictureTest, KOnTheSmallestCellsMarksWhatStaysApart) {
+    WriteProfile(CustomProfile(100, 100, 4));
+    RunGame([&](CGameDlg& dialog) {
+        const int extent = CellExtent(dialog);
+        ASSERT_EQ(extent, 7);
+        g_settings.colors = kSpriteCount;
+        for (int colour = 1; colour <= kSpriteCount; ++colour) {
+            dialog.board.SetCell(colour - 1, 0, colour);
+        }
+        dialog.repaint();
+        const int ratio = qRound(dialog.devicePixelRatio());
+        const int pixels = extent * ratio;
+        const QImage plain = Shown(dialog);
+
+        Press(dialog, Qt::Key_K);
+        const QImage shown = Shown(dialog);
+        EXPECT_EQ(shown, FullRender(dialog));
+        for (int colour = 1; colour <= kSpriteCount; ++colour) {
+            SCOPED_TRACE(testing::Message() << "colour " << colour << " at ratio " << ratio);
+            const QRect ball = InDevicePixels(dialog, CellRect(colour - 1, 0, extent));
+            QImage expected = plain.copy(ball);
+            QPainter painter(&expected);
+            DrawSymbol(painter, colour, expected.rect());
+            painter.end();
+            EXPECT_EQ(shown.copy(ball), expected);
+            const bool marked = colour <= kSmallCellMarks || pixels >= kSmallCellPixels;
+            EXPECT_EQ(shown.copy(ball) != plain.copy(ball), marked);
+        }
+    });
+}
+
 // A mark drawn alone on a grey cell of `pixels`, where it shows what it covers.
 constexpr QRgb kGrey = 0xFF808080;
 
