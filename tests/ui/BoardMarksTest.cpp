@@ -458,8 +458,7 @@ TEST(BallSymbols, EveryTwoMarksStayApartAndLeaveTheColourShowing) {
             }
         }
         for (int first = 0; first < size.marks; ++first) {
-            for (int second = first + 1; second < kSpriteCount; ++second) {
-                if (second >= size.marks) continue;
+            for (int second = first + 1; second < size.marks; ++second) {
                 EXPECT_GE(LightPixelsApart(marks[first], marks[second]), size.apart)
                     << "colours " << first + 1 << " and " << second + 1;
             }
