@@ -26,10 +26,10 @@ constexpr Palette kHighlights = {
     0xF2FFB9, 0xFFFFFF, 0xE08A45, 0xD8D8D8, 0xFFB9D6, 0xF69595, 0x3434A8,
     0xB9CF45, 0xFF2D2D, 0x467E46, 0xC195BD, 0xD0FFD4, 0x8B5945,
 };
-// The same for players who tell colours apart less well: the first ten chosen one after the other,
-// each as far as could be from those before it and from the black around the balls, for normal
-// sight and under the three kinds of colour blindness alike. Beyond ten no choice keeps every pair
-// apart, so the rest are the usual ones.
+// The same for players who tell colours apart less well: the first five chosen together, as far
+// from each other and from the black around the balls as could be, for normal sight and under the
+// three kinds of colour blindness alike; the next five one after the other in the same way. Beyond
+// ten no choice keeps every pair apart, so the rest are the usual ones.
 constexpr Palette kColourBlindHighlights = {
     0xFFEE00, 0x55BBCC, 0x8800EE, 0xDDFFCC, 0xBB5511, 0xBB8877, 0xBBCC66,
     0xAA88FF, 0xAAFFFF, 0xFF3399, 0xD8D8D8, 0xFFB9D6, 0xF69595, 0x3434A8,
