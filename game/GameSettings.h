@@ -35,6 +35,7 @@ struct GameSettings {
     int32_t refill = 0;      // 0 or 1
     int32_t shiftRight = 0;  // 0 or 1
     int32_t symbols = 0;     // 0 or 1: a mark on every ball besides its colour (key K)
+    int32_t palette = 0;     // 0 or 1: the balls in colours for colour-blind players (key P)
 
     // Copies row `index` (0..9) of g_schemes; an index outside the table changes nothing.
     void ApplyScheme(int32_t index);

@@ -13,17 +13,22 @@ int CellSizeOfSheet(int sheetId) {
     return CellSizeOf(int(found - g_sheetIds.begin()));
 }
 
-QString SheetPathWithSuffix(int sheetId, const QString& suffix) {
+QString SheetPathWithSuffix(int sheetId, Palette palette, const QString& suffix) {
     const int cellSize = CellSizeOfSheet(sheetId);
     if (cellSize == 0) return {};
-    return QStringLiteral(":/sprites/balls-%1%2.png").arg(cellSize).arg(suffix);
+    const QString colours = palette == Palette::ColourBlind ? QStringLiteral("-cb") : QString();
+    return QStringLiteral(":/sprites/balls-%1%2%3.png").arg(cellSize).arg(colours, suffix);
 }
 
 }  // namespace
 
-QString SheetPath(int sheetId) { return SheetPathWithSuffix(sheetId, QString()); }
+QString SheetPath(int sheetId, Palette palette) {
+    return SheetPathWithSuffix(sheetId, palette, QString());
+}
 
-QString SheetPath2x(int sheetId) { return SheetPathWithSuffix(sheetId, QStringLiteral("@2x")); }
+QString SheetPath2x(int sheetId, Palette palette) {
+    return SheetPathWithSuffix(sheetId, palette, QStringLiteral("@2x"));
+}
 
 QString IconPath(int size) {
     if (std::find(g_iconSizes.begin(), g_iconSizes.end(), size) == g_iconSizes.end()) return {};

@@ -15,6 +15,7 @@ constexpr char kRefillKey[] = "Ustawienia_A";
 constexpr char kShiftRightKey[] = "Ustawienia_S";
 constexpr char kSizeIndexKey[] = "Ustawienia_R";
 constexpr char kSymbolsKey[] = "Symbole";
+constexpr char kPaletteKey[] = "Paleta";
 
 constexpr int32_t kDefaultScheme = 3;
 
@@ -35,6 +36,7 @@ void LoadSettings() {
     const profile::Snapshot file;
     // Apart from the board: the same under every scheme.
     g_settings.symbols = file.ReadInt(kGeneralSection, kSymbolsKey, 0) != 0 ? 1 : 0;
+    g_settings.palette = file.ReadInt(kGeneralSection, kPaletteKey, 0) != 0 ? 1 : 0;
     const int32_t scheme = file.ReadInt(kGeneralSection, kSchemeKey, kDefaultScheme);
     if (scheme == kCustomScheme) {
         g_settings.scheme = kCustomScheme;
@@ -57,7 +59,8 @@ std::error_code SaveSettings() {
                                   {kRefillKey, g_settings.refill != 0 ? "1" : "0"},
                                   {kShiftRightKey, g_settings.shiftRight != 0 ? "1" : "0"},
                                   {kSizeIndexKey, IntToString(g_settings.sizeIndex)},
-                                  {kSymbolsKey, g_settings.symbols != 0 ? "1" : "0"}});
+                                  {kSymbolsKey, g_settings.symbols != 0 ? "1" : "0"},
+                                  {kPaletteKey, g_settings.palette != 0 ? "1" : "0"}});
 }
 
 std::string IntToString(int32_t value) { return std::to_string(value); }

@@ -1,5 +1,6 @@
 // Draws the game's artwork into a directory: the five ball sprite sheets, the same sheets at
-// twice the resolution for HiDPI screens, and the program icon at the usual desktop sizes.
+// twice the resolution for HiDPI screens, both again in the colours for colour-blind players, and
+// the program icon at the usual desktop sizes.
 //
 // Every ball is the same shaded sphere tinted with its colour's highlight, so the brightest
 // pixel of each ball is exactly that highlight. Shading is sampled analytically (several
@@ -17,10 +18,21 @@
 
 namespace {
 
+using Palette = std::array<QRgb, 20>;
+
 // The brightest colour of balls 1..20, sheet order.
-constexpr std::array<QRgb, 20> kHighlights = {
+constexpr Palette kHighlights = {
     0x7B7B7B, 0xCF45B5, 0x43CF43, 0xE17DFC, 0x7CAFFC, 0xA63232, 0xC5FFFF,
     0xF2FFB9, 0xFFFFFF, 0xE08A45, 0xD8D8D8, 0xFFB9D6, 0xF69595, 0x3434A8,
+    0xB9CF45, 0xFF2D2D, 0x467E46, 0xC195BD, 0xD0FFD4, 0x8B5945,
+};
+// The same for players who tell colours apart less well: the first five chosen together, as far
+// from each other and from the black around the balls as could be, for normal sight and under the
+// three kinds of colour blindness alike; the next five one after the other in the same way. Beyond
+// ten no choice keeps every pair apart, so the rest are the usual ones.
+constexpr Palette kColourBlindHighlights = {
+    0xFFEE00, 0x55BBCC, 0x8800EE, 0xDDFFCC, 0xBB5511, 0xBB8877, 0xBBCC66,
+    0xAA88FF, 0xAAFFFF, 0xFF3399, 0xD8D8D8, 0xFFB9D6, 0xF69595, 0x3434A8,
     0xB9CF45, 0xFF2D2D, 0x467E46, 0xC195BD, 0xD0FFD4, 0x8B5945,
 };
 constexpr int kSheetColumns = 10;
@@ -135,15 +147,15 @@ void DrawSprite(QImage& sheet, int left, int top, const BallSamples& ball, QRgb 
     }
 }
 
-QImage DrawSheet(int cellSize, int scale) {
+QImage DrawSheet(const Palette& highlights, int cellSize, int scale) {
     const int cell = cellSize * scale;
     QImage sheet(cell * kSheetColumns, cell * kSheetRows, QImage::Format_RGB888);
     sheet.fill(Qt::black);
     const BallSamples ball = SampleBall(cell, MarginFor(cellSize) * scale);
-    for (int index = 0; index < int(kHighlights.size()); ++index) {
+    for (int index = 0; index < int(highlights.size()); ++index) {
         const int left = cell * (index % kSheetColumns);
         const int top = cell * (index / kSheetColumns);
-        DrawSprite(sheet, left, top, ball, kHighlights[index]);
+        DrawSprite(sheet, left, top, ball, highlights[index]);
     }
     return sheet;
 }
@@ -184,11 +196,14 @@ bool Save(const QImage& image, const QString& path) {
     return false;
 }
 
-bool WriteSheets(const QDir& dir) {
+// Sheets named "balls-<cell size><suffix>.png", and "...@2x.png" for twice the resolution.
+bool WriteSheets(const QDir& dir, const Palette& highlights, const QString& suffix) {
     for (int cellSize : kCellSizes) {
-        const QString name = QStringLiteral("balls-%1").arg(cellSize);
-        if (!Save(DrawSheet(cellSize, 1), dir.filePath(name + ".png"))) return false;
-        if (!Save(DrawSheet(cellSize, 2), dir.filePath(name + "@2x.png"))) return false;
+        const QString name = QStringLiteral("balls-%1%2").arg(cellSize).arg(suffix);
+        if (!Save(DrawSheet(highlights, cellSize, 1), dir.filePath(name + ".png"))) return false;
+        if (!Save(DrawSheet(highlights, cellSize, 2), dir.filePath(name + "@2x.png"))) {
+            return false;
+        }
     }
     return true;
 }
@@ -214,7 +229,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sprite_generator: cannot create folders in %s\n", argv[1]);
         return 1;
     }
-    const bool written =
-        WriteSheets(QDir(out.filePath("sprites"))) && WriteIcons(QDir(out.filePath("icons")));
+    const QDir sprites(out.filePath("sprites"));
+    const bool written = WriteSheets(sprites, kHighlights, QString()) &&
+                         WriteSheets(sprites, kColourBlindHighlights, QStringLiteral("-cb")) &&
+                         WriteIcons(QDir(out.filePath("icons")));
     return written ? 0 : 1;
 }

@@ -38,13 +38,14 @@ QPoint PixelUnder(QPointF position) {
 int BoardWidth() { return g_settings.columns * g_settings.cellSize; }
 int BoardHeight() { return g_settings.rows * g_settings.cellSize; }
 
-// The balls' sheet at `scale`, marked or plain as the player chose, its sprites resized to
-// `cellPixels` for a board shown scaled down.
+// The balls' sheet at `scale`, in the palette and marked or plain as the player chose, its sprites
+// resized to `cellPixels` for a board shown scaled down; marks are drawn at that size.
 const QImage* BallSheet(int scale, int cellPixels) {
     const int sizeIndex = g_settings.sizeIndex;
-    const QImage* sheet =
-        g_settings.symbols != 0 ? SymbolSheet(sizeIndex, scale) : SpriteSheet(sizeIndex, scale);
-    return SpritesResized(sheet, CellSizeOf(sizeIndex) * scale, cellPixels);
+    const Palette palette = g_settings.palette != 0 ? Palette::ColourBlind : Palette::Usual;
+    const QImage* sheet = SpritesResized(SpriteSheet(sizeIndex, scale, palette),
+                                         CellSizeOf(sizeIndex) * scale, cellPixels);
+    return g_settings.symbols != 0 ? SymbolSheet(sheet, cellPixels) : sheet;
 }
 
 }  // namespace
@@ -194,6 +195,9 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
         case Qt::Key_K:
             ToggleSymbols();
             break;
+        case Qt::Key_P:
+            TogglePalette();
+            break;
         default:
             break;
     }
@@ -326,6 +330,12 @@ void CGameDlg::PlayAtCursor() {
 // Takes effect at once; kept in the profile with the other settings when the window closes.
 void CGameDlg::ToggleSymbols() {
     g_settings.symbols = g_settings.symbols != 0 ? 0 : 1;
+    update(view.BoardRect());
+}
+
+// Like K.
+void CGameDlg::TogglePalette() {
+    g_settings.palette = g_settings.palette != 0 ? 0 : 1;
     update(view.BoardRect());
 }
 

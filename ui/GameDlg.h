@@ -52,7 +52,7 @@ class CGameDlg : public CDialog {
     void OnOK() override;
     // Escape, the close box and Alt+F4: asks "Zamknąć się?"; Yes saves the settings and closes.
     void OnCancel() override;
-    // Without Alt: the function keys, the arrows, Space and K; and Alt+F4. Never swallows a key.
+    // Without Alt: the function keys, the arrows, Space, K and P; and Alt+F4. Never swallows a key.
     bool PreTranslateMessage(QKeyEvent* message) override;
 
     // Paints what `dirty` reaches of the board, the outline and the cursor over it, and the whole
@@ -81,6 +81,8 @@ class CGameDlg : public CDialog {
     void PlayAtCursor();
     // K: a mark on every ball, or none.
     void ToggleSymbols();
+    // P: the balls in colours for colour-blind players, or in the usual ones.
+    void TogglePalette();
     // Hover points and outline of the group under the cursor; returns the cells to repaint.
     QRegion HoverAtCursor();
     // Asks for a repaint of `cells` (window pixels) and of the whole band.

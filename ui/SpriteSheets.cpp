@@ -14,9 +14,9 @@
 
 namespace {
 
-std::optional<QImage> LoadSheet(int sizeIndex, int scale) {
+std::optional<QImage> LoadSheet(int sizeIndex, int scale, Palette palette) {
     const int sheetId = g_sheetIds[sizeIndex];
-    QImage sheet(scale == 2 ? SheetPath2x(sheetId) : SheetPath(sheetId));
+    QImage sheet(scale == 2 ? SheetPath2x(sheetId, palette) : SheetPath(sheetId, palette));
     const int cellPixels = CellSizeOf(sizeIndex) * scale;
     if (sheet.size() != QSize(kSpriteColumns * cellPixels, kSpriteRows * cellPixels)) return {};
     return sheet.convertToFormat(QImage::Format_RGB32);
@@ -65,13 +65,14 @@ QImage ResizeSprites(const QImage& sheet, int from, int to) {
 
 }  // namespace
 
-const QImage* SpriteSheet(int sizeIndex, int scale) {
-    static std::array<std::array<std::optional<QImage>, 2>, g_sheetIds.size()> sheets;
+const QImage* SpriteSheet(int sizeIndex, int scale, Palette palette) {
+    static std::array<std::array<std::array<std::optional<QImage>, 2>, g_sheetIds.size()>, 2>
+        sheets;
     if (sizeIndex < 0 || sizeIndex >= int(g_sheetIds.size()) || scale < 1 || scale > 2) {
         return nullptr;
     }
-    std::optional<QImage>& sheet = sheets[sizeIndex][scale - 1];
-    if (!sheet) sheet = LoadSheet(sizeIndex, scale);
+    std::optional<QImage>& sheet = sheets[int(palette)][sizeIndex][scale - 1];
+    if (!sheet) sheet = LoadSheet(sizeIndex, scale, palette);
     return sheet ? &*sheet : nullptr;
 }
 

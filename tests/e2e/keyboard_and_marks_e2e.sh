@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a private X server, played as a player would without a mouse: the pointer
 # outlines the group it rests on; the arrows move a cursor and Space plays the group under it; K
-# puts a mark on every ball, and the marks are there again after closing with "Tak" and starting
-# anew.
+# puts a mark on every ball and P draws the balls in the colours for colour-blind players; both are
+# there again after closing with "Tak" and starting anew.
 # Usage: keyboard_and_marks_e2e.sh PATH_TO_ZAMBROLA
 set -euo pipefail
 
@@ -89,13 +89,32 @@ marked=$(cells)
 [ "$(kinds "$marked")" = "W" ] || [ "$(kinds "$marked")" = ".W" ] ||
     fail "K left balls without a mark: $marked"
 
+# 4. P: the same balls, marks and all, in other colours; P again gives the first picture back.
+cp "$work/now" "$work/usual"
+key p
+[ "$(cells)" = "$marked" ] || fail "P changed more than the colours: $(cells)"
+cmp -s "$work/usual" "$work/now" && fail "P left the colours as they were"
+cp "$work/now" "$work/colour-blind"
+key p
+cells >/dev/null
+cmp -s "$work/usual" "$work/now" || fail "P again did not give back the usual colours"
+key p
+cells >/dev/null
+cmp -s "$work/colour-blind" "$work/now" || fail "P a third time did not switch the colours again"
+
 close_game_with_yes
 profile="$XDG_CONFIG_HOME/zambrola/Kwiro.ini"
 grep -q $'^Symbole=1\r$' "$profile" || fail "the profile keeps no marks: $(cat -A "$profile")"
+grep -q $'^Paleta=1\r$' "$profile" || fail "the profile keeps no palette: $(cat -A "$profile")"
 
 start_game "$program" "$work"
 xdotool mousemove --window "$window" "${band_point[@]}"
 restarted=$(cells)
 [ "$(kinds "$restarted")" = W ] || fail "the marks are gone after a new start: $restarted"
+cp "$work/now" "$work/restarted"
+key p
+cells >/dev/null
+cmp -s "$work/restarted" "$work/now" && fail "P after a new start left the colours as they were"
 close_game_with_yes
+grep -q $'^Paleta=0\r$' "$profile" || fail "the profile keeps the old palette: $(cat -A "$profile")"
 echo "PASS"

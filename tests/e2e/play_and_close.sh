@@ -53,6 +53,7 @@ close_game_with_yes
 profile="$XDG_CONFIG_HOME/zambrola/Kwiro.ini"
 [ -f "$profile" ] || fail "no profile file at $profile"
 expected=$(printf '%s\r\n' '[Ogolne]' 'Schemat=3' 'Ustawienia_C=5' 'Ustawienia_X=8' \
-    'Ustawienia_Y=8' 'Ustawienia_A=1' 'Ustawienia_S=1' 'Ustawienia_R=4' 'Symbole=0')
+    'Ustawienia_Y=8' 'Ustawienia_A=1' 'Ustawienia_S=1' 'Ustawienia_R=4' 'Symbole=0' \
+    'Paleta=0')
 [ "$(cat "$profile")" = "$expected" ] || fail "profile reads: $(cat -A "$profile")"
 echo "PASS"

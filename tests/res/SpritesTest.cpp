@@ -17,16 +17,17 @@ namespace {
 constexpr int kSheetColumns = 10;
 constexpr int kSheetRows = 2;
 
-// One sprite sheet as the game window uses it: a ball size at a device-pixel ratio.
+// One sprite sheet as the game window uses it: a ball size at a device-pixel ratio, in a palette.
 struct Sheet {
     int sizeIndex;
     int scale;  // 1, or 2 for the HiDPI version
+    Palette palette = Palette::Usual;
 
     int Cell() const { return (sizeIndex * 10 + 10) * scale; }
     int Margin() const { return (sizeIndex >= 3 ? 2 : sizeIndex >= 1 ? 1 : 0) * scale; }
     QString Path() const {
         const int id = g_sheetIds[sizeIndex];
-        return scale == 1 ? SheetPath(id) : SheetPath2x(id);
+        return scale == 1 ? SheetPath(id, palette) : SheetPath2x(id, palette);
     }
     QImage Load() const { return QImage(Path()); }
     QString Name() const { return QStringLiteral("%1 (scale %2)").arg(Path()).arg(scale); }
@@ -34,8 +35,12 @@ struct Sheet {
 
 std::vector<Sheet> AllSheets() {
     std::vector<Sheet> sheets;
-    for (int scale : {1, 2}) {
-        for (int sizeIndex = 0; sizeIndex < 5; ++sizeIndex) sheets.push_back({sizeIndex, scale});
+    for (Palette palette : {Palette::Usual, Palette::ColourBlind}) {
+        for (int scale : {1, 2}) {
+            for (int sizeIndex = 0; sizeIndex < 5; ++sizeIndex) {
+                sheets.push_back({sizeIndex, scale, palette});
+            }
+        }
     }
     return sheets;
 }
@@ -153,11 +158,13 @@ void PrintTo(const BallCase& ball, std::ostream* out) {
 class BallHighlightTest : public testing::TestWithParam<BallCase> {};
 
 // The brightest pixel of each ball is its colour's highlight, lit from the upper left: about a
-// third in from the left and a quarter down. Checked on every sheet, the 50-pixel one included.
+// third in from the left and a quarter down. Checked on every sheet of the usual colours, the
+// 50-pixel one included.
 TEST_P(BallHighlightTest, BrightestPixelIsTheHighlightAtTheUpperLeft) {
     constexpr int kTolerance = 3;
     const BallCase ball = GetParam();
     for (const Sheet& sheet : AllSheets()) {
+        if (sheet.palette != Palette::Usual) continue;
         SCOPED_TRACE(sheet.Name().toStdString());
         const QImage image = sheet.Load();
         ASSERT_FALSE(image.isNull());
@@ -188,11 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The 2x sheets are drawn at their own resolution: most 2x2 blocks inside the balls are not
 // uniform (as doubled pixels would be), yet averaged down they give back the 1x picture.
 TEST(SpriteSheetTest, DoubleResolutionSheetsAreTheSameArtworkWithMoreDetail) {
-    for (int sizeIndex = 0; sizeIndex < 5; ++sizeIndex) {
-        const Sheet single{sizeIndex, 1};
+    for (const Sheet& single : AllSheets()) {
+        if (single.scale != 1) continue;
         SCOPED_TRACE(single.Name().toStdString());
         const QImage small = single.Load();
-        const QImage large = Sheet{sizeIndex, 2}.Load();
+        const QImage large = Sheet{single.sizeIndex, 2, single.palette}.Load();
         ASSERT_FALSE(small.isNull());
         ASSERT_FALSE(large.isNull());
         ASSERT_EQ(large.size(), small.size() * 2);
@@ -229,6 +236,9 @@ TEST(SpriteSheetTest, IdsThatNameNoSheetGiveNoPathAndNoImage) {
     }
     EXPECT_EQ(SheetPath(138), ":/sprites/balls-50.png");
     EXPECT_EQ(SheetPath2x(134), ":/sprites/balls-10@2x.png");
+    EXPECT_EQ(SheetPath(136, Palette::ColourBlind), ":/sprites/balls-30-cb.png");
+    EXPECT_EQ(SheetPath2x(137, Palette::ColourBlind), ":/sprites/balls-40-cb@2x.png");
+    EXPECT_TRUE(SheetPath(139, Palette::ColourBlind).isEmpty());
 }
 
 TEST(ProgramIconTest, EverySizeIsDrawnOnATransparentBackground) {

@@ -9,10 +9,11 @@
 
 namespace {
 
-GameSettings Preset(int32_t index, int32_t symbols = 0) {
+GameSettings Preset(int32_t index, int32_t symbols = 0, int32_t palette = 0) {
     GameSettings settings;
     settings.ApplyScheme(index);
     settings.symbols = symbols;
+    settings.palette = palette;
     return settings;
 }
 
@@ -55,6 +56,11 @@ const std::vector<LoadCase> kLoadCases = {
      "Schemat=-1\r\nUstawienia_R=2\r\nSymbole=1\r\n",
      {-1, 2, 30, 10, 8, 4, 0, 0, 1}},
     {"symbols off", "Schemat=2\r\nSymbole=0\r\n", Preset(2)},
+    {"palette any non-zero, beside the marks", "Schemat=2\r\nSymbole=1\r\nPaleta=3\r\n",
+     Preset(2, 1, 1)},
+    {"palette off",
+     "Schemat=-1\r\nUstawienia_R=2\r\nPaleta=0\r\n",
+     {-1, 2, 30, 10, 8, 4, 0, 0, 0, 0}},
 };
 
 }  // namespace
@@ -73,7 +79,7 @@ TEST_F(Settings, LoadTakesDefaultsAndBringsBadValuesIntoRange) {
     }
 }
 
-TEST_F(Settings, SaveWritesEightKeysInOrder) {
+TEST_F(Settings, SaveWritesNineKeysInOrder) {
     g_settings.ApplyScheme(5);
     SaveSettings();
     EXPECT_EQ(ReadProfile(),
@@ -85,7 +91,8 @@ TEST_F(Settings, SaveWritesEightKeysInOrder) {
               "Ustawienia_A=1\r\n"
               "Ustawienia_S=1\r\n"
               "Ustawienia_R=2\r\n"
-              "Symbole=0\r\n");
+              "Symbole=0\r\n"
+              "Paleta=0\r\n");
 }
 
 TEST_F(Settings, SaveKeepsThePlayerAndTheScores) {
@@ -105,6 +112,8 @@ TEST_F(Settings, SaveThenLoadGivesTheSameSettings) {
     }
     cases.push_back(cases.back());
     cases.back().symbols = 1;
+    cases.push_back(cases.back());
+    cases.back().palette = 1;
     for (const GameSettings& saved : cases) {
         SCOPED_TRACE(saved.scheme);
         g_settings = saved;
@@ -120,10 +129,12 @@ TEST_F(Settings, FlagsAreWrittenAsZeroOrOne) {
     g_settings.refill = 7;
     g_settings.shiftRight = 0;
     g_settings.symbols = 3;
+    g_settings.palette = -2;
     SaveSettings();
     EXPECT_EQ(profile::ReadString("Ogolne", "Ustawienia_A", "", 10), "1");
     EXPECT_EQ(profile::ReadString("Ogolne", "Ustawienia_S", "", 10), "0");
     EXPECT_EQ(profile::ReadString("Ogolne", "Symbole", "", 10), "1");
+    EXPECT_EQ(profile::ReadString("Ogolne", "Paleta", "", 10), "1");
 }
 
 TEST(IntToString, PrintsLikePercentD) {

@@ -1,6 +1,6 @@
 // What the game window draws over the balls and how it plays without a mouse: the outline of the
-// group under the pointer or the cursor, the cursor with the arrows and Space, and the marks that
-// K puts on the balls.
+// group under the pointer or the cursor, the cursor with the arrows and Space, the marks that K
+// puts on the balls and the palette that P switches to.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -215,9 +215,9 @@ TEST_F(MarksPictureTest, KShowsAMarkOnEveryBallAndAgainGivesBackThePlainBoard) {
         dialog.repaint();
         const int ratio = qRound(dialog.devicePixelRatio());
         const QImage plain = Shown(dialog);
-        const QImage* marked = SymbolSheet(g_settings.sizeIndex, ratio);
-        ASSERT_NE(marked, nullptr);
         const int cell = g_settings.cellSize * ratio;
+        const QImage* marked = SymbolSheet(SpriteSheet(g_settings.sizeIndex, ratio), cell);
+        ASSERT_NE(marked, nullptr);
 
         Press(dialog, Qt::Key_K);
         EXPECT_EQ(g_settings.symbols, 1);
@@ -327,8 +327,8 @@ TEST_F(MarksPictureTest, OnAScaledBoardTheMarksLieOnTheCellsAsDrawn) {
     });
 }
 
-// K on a scaled board: each ball shows its marked sprite resized to the cell as the plain one is,
-// and K again gives back the plain board.
+// K on a scaled board: each ball shows its plain sprite, resized to the cell, with its mark drawn
+// at that size over it; K again gives back the plain board.
 TEST_F(MarksPictureTest, KOnAScaledBoardMarksTheBallsAsDrawn) {
     WriteProfile(kScaledProfile);
     RunGame([&](CGameDlg& dialog) {
@@ -339,10 +339,6 @@ TEST_F(MarksPictureTest, KOnAScaledBoardMarksTheBallsAsDrawn) {
         dialog.repaint();
         const int ratio = qRound(dialog.devicePixelRatio());
         const QImage plain = Shown(dialog);
-        const QImage* marked = SymbolSheet(g_settings.sizeIndex, ratio);
-        ASSERT_NE(marked, nullptr);
-        const int own = g_settings.cellSize * ratio;
-        const int pixels = extent * ratio;
 
         Press(dialog, Qt::Key_K);
         const QImage shown = Shown(dialog);
@@ -350,12 +346,12 @@ TEST_F(MarksPictureTest, KOnAScaledBoardMarksTheBallsAsDrawn) {
         for (QPoint cell : {QPoint(1, 0), QPoint(2, 0), QPoint(6, 3), QPoint(29, 19)}) {
             const int colour = dialog.board.GetCell(cell.x(), cell.y());
             SCOPED_TRACE(testing::Message() << "colour " << colour << " at ratio " << ratio);
-            QImage sprite =
-                marked->copy((colour - 1) * own, 0, own, own)
-                    .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            sprite.setDevicePixelRatio(1);
             const QRect ball = InDevicePixels(dialog, CellRect(cell.x(), cell.y(), extent));
-            EXPECT_EQ(shown.copy(ball), sprite);
+            QImage expected = plain.copy(ball);
+            QPainter painter(&expected);
+            DrawSymbol(painter, colour, expected.rect());
+            painter.end();
+            EXPECT_EQ(shown.copy(ball), expected);
             EXPECT_NE(shown.copy(ball), plain.copy(ball));
         }
 
@@ -364,44 +360,140 @@ TEST_F(MarksPictureTest, KOnAScaledBoardMarksTheBallsAsDrawn) {
     });
 }
 
-// At every ball size and both ratios, alone on black and on the ball: no two marks alike.
-TEST(BallSymbols, EveryColourHasAMarkOfItsOwnAtEverySize) {
-    for (int sizeIndex = 0; sizeIndex < 5; ++sizeIndex) {
-        for (int scale : {1, 2}) {
-            const int pixels = CellSizeOf(sizeIndex) * scale;
-            SCOPED_TRACE(testing::Message() << pixels << " pixels");
-            std::vector<QImage> marks;
-            for (int colour = 1; colour <= kSpriteCount; ++colour) {
-                QImage mark(pixels, pixels, QImage::Format_RGB32);
-                mark.fill(Qt::black);
-                QPainter painter(&mark);
-                DrawSymbol(painter, colour, QRectF(0, 0, pixels, pixels));
-                painter.end();
-                marks.push_back(mark);
+// 100 × 100 balls on a screen of 1024 × 768: cells of 7 window pixels. K marks the first five
+// colours there in sharp white and black, drawn at the cell's size rather than shrunk, and leaves
+// the others plain, unless the screen has pixels enough for every mark.
+TEST_F(MarksPictureTest, KOnTheSmallestCellsMarksWhatStaysApart) {
+    WriteProfile(CustomProfile(100, 100, 4));
+    RunGame([&](CGameDlg& dialog) {
+        const int extent = CellExtent(dialog);
+        ASSERT_EQ(extent, 7);
+        g_settings.colors = kSpriteCount;
+        for (int colour = 1; colour <= kSpriteCount; ++colour) {
+            dialog.board.SetCell(colour - 1, 0, colour);
+        }
+        dialog.repaint();
+        const int ratio = qRound(dialog.devicePixelRatio());
+        const int pixels = extent * ratio;
+        const QImage plain = Shown(dialog);
+
+        Press(dialog, Qt::Key_K);
+        const QImage shown = Shown(dialog);
+        EXPECT_EQ(shown, FullRender(dialog));
+        for (int colour = 1; colour <= kSpriteCount; ++colour) {
+            SCOPED_TRACE(testing::Message() << "colour " << colour << " at ratio " << ratio);
+            const QRect ball = InDevicePixels(dialog, CellRect(colour - 1, 0, extent));
+            QImage expected = plain.copy(ball);
+            QPainter painter(&expected);
+            DrawSymbol(painter, colour, expected.rect());
+            painter.end();
+            EXPECT_EQ(shown.copy(ball), expected);
+            const bool marked = colour <= kSmallCellMarks || pixels >= kSmallCellPixels;
+            EXPECT_EQ(shown.copy(ball) != plain.copy(ball), marked);
+        }
+    });
+}
+
+// A mark drawn alone on a grey cell of `pixels`, where it shows what it covers.
+constexpr QRgb kGrey = 0xFF808080;
+
+QImage MarkAlone(int colour, int pixels) {
+    QImage mark(pixels, pixels, QImage::Format_RGB32);
+    mark.fill(kGrey);
+    QPainter painter(&mark);
+    DrawSymbol(painter, colour, mark.rect());
+    return mark;
+}
+
+bool IsLight(QRgb pixel) { return pixel == 0xFFFFFFFF; }
+
+// Pixels light in one mark and not in the other.
+int LightPixelsApart(const QImage& first, const QImage& second) {
+    int apart = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            if (IsLight(first.pixel(x, y)) != IsLight(second.pixel(x, y))) ++apart;
+        }
+    }
+    return apart;
+}
+
+// Pixels of the cell that the mark, rim included, takes from the ball; none other than the
+// mark's white and black.
+int CoveredPixels(const QImage& mark) {
+    int covered = 0;
+    for (int y = 0; y < mark.height(); ++y) {
+        for (int x = 0; x < mark.width(); ++x) {
+            const QRgb pixel = mark.pixel(x, y);
+            if (pixel == kGrey) continue;
+            ++covered;
+            EXPECT_TRUE(IsLight(pixel) || pixel == 0xFF000000)
+                << "a blurred pixel at " << x << "," << y;
+        }
+    }
+    return covered;
+}
+
+// Cell sizes as the window shows them: 7 pixels on the largest boards scaled down, the ball
+// sizes, and 100 for balls of 50 on a screen of ratio 2. Every two colours that have marks at a
+// size differ in at least `apart` light pixels; from 20 pixels on a mark leaves two thirds of its
+// cell to the ball's colour; below 10 only the first five colours keep a mark.
+TEST(BallSymbols, EveryTwoMarksStayApartAndLeaveTheColourShowing) {
+    struct Size {
+        int pixels;
+        int marks;
+        int apart;
+    };
+    const std::vector<Size> sizes = {{7, 5, 8},    {9, 5, 8},    {10, 20, 10}, {15, 20, 10},
+                                     {20, 20, 10}, {30, 20, 10}, {50, 20, 10}, {100, 20, 10}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.pixels << " pixels");
+        std::vector<QImage> marks;
+        for (int colour = 1; colour <= kSpriteCount; ++colour) {
+            marks.push_back(MarkAlone(colour, size.pixels));
+            const int covered = CoveredPixels(marks.back());
+            EXPECT_EQ(covered > 0, colour <= size.marks) << "colour " << colour;
+            if (size.pixels >= 20) {
+                EXPECT_LE(covered * 3, size.pixels * size.pixels) << "colour " << colour;
             }
-            for (size_t first = 0; first < marks.size(); ++first) {
-                for (size_t second = first + 1; second < marks.size(); ++second) {
-                    EXPECT_NE(marks[first], marks[second]) << first + 1 << " and " << second + 1;
-                }
-            }
-            const QImage* sprites = SpriteSheet(sizeIndex, scale);
-            const QImage* marked = SymbolSheet(sizeIndex, scale);
-            ASSERT_NE(sprites, nullptr);
-            ASSERT_NE(marked, nullptr);
-            ASSERT_EQ(marked->size(), sprites->size());
-            for (int colour = 1; colour <= kSpriteCount; ++colour) {
-                const QRect sprite((colour - 1) % kSpriteColumns * pixels,
-                                   (colour - 1) / kSpriteColumns * pixels, pixels, pixels);
-                EXPECT_NE(marked->copy(sprite), sprites->copy(sprite)) << "colour " << colour;
+        }
+        for (int first = 0; first < size.marks; ++first) {
+            for (int second = first + 1; second < size.marks; ++second) {
+                EXPECT_GE(LightPixelsApart(marks[first], marks[second]), size.apart)
+                    << "colours " << first + 1 << " and " << second + 1;
             }
         }
     }
 }
 
-TEST(BallSymbols, NoSheetWithoutItsSprites) {
-    EXPECT_EQ(SymbolSheet(-1, 1), nullptr);
-    EXPECT_EQ(SymbolSheet(5, 1), nullptr);
-    EXPECT_EQ(SymbolSheet(0, 3), nullptr);
+// The marked sheet is the sheet with each ball's mark drawn over its sprite, at every ball size,
+// both ratios and in both palettes.
+TEST(BallSymbols, TheMarkedSheetIsEverySpriteWithItsMark) {
+    for (int sizeIndex = 0; sizeIndex < 5; ++sizeIndex) {
+        for (int scale : {1, 2}) {
+            for (Palette palette : {Palette::Usual, Palette::ColourBlind}) {
+                const int pixels = CellSizeOf(sizeIndex) * scale;
+                SCOPED_TRACE(testing::Message() << pixels << " pixels, palette " << int(palette));
+                const QImage* sprites = SpriteSheet(sizeIndex, scale, palette);
+                ASSERT_NE(sprites, nullptr);
+                const QImage* marked = SymbolSheet(sprites, pixels);
+                ASSERT_NE(marked, nullptr);
+                ASSERT_EQ(marked->size(), sprites->size());
+                for (int colour = 1; colour <= kSpriteCount; ++colour) {
+                    const QRect cell((colour - 1) % kSpriteColumns * pixels,
+                                     (colour - 1) / kSpriteColumns * pixels, pixels, pixels);
+                    QImage expected = sprites->copy(cell);
+                    expected.setDevicePixelRatio(1);
+                    QPainter painter(&expected);
+                    DrawSymbol(painter, colour, expected.rect());
+                    painter.end();
+                    EXPECT_EQ(marked->copy(cell), expected) << "colour " << colour;
+                    EXPECT_NE(marked->copy(cell), sprites->copy(cell)) << "colour " << colour;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(SymbolSheet(nullptr, 50), nullptr);
 }
 
 // The player's choice is kept when the window closes with Yes, and the next start shows it.
@@ -420,13 +512,57 @@ TEST_F(GameWindowTest, TheSymbolsChoiceIsKeptForTheNextStart) {
         RunGame([&](CGameDlg& dialog) {
             EXPECT_EQ(g_settings.symbols, run.symbolsAtStart);
             dialog.board.SetCell(0, 0, 2);
-            const QImage* sheet = run.symbolsAtStart != 0 ? SymbolSheet(g_settings.sizeIndex, 1)
-                                                          : SpriteSheet(g_settings.sizeIndex, 1);
+            const QImage* plain = SpriteSheet(g_settings.sizeIndex, 1);
+            const QImage* sheet =
+                run.symbolsAtStart != 0 ? SymbolSheet(plain, g_settings.cellSize) : plain;
             ASSERT_NE(sheet, nullptr);
             const QImage window = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
             const int cell = g_settings.cellSize;
             EXPECT_EQ(window.copy(CellRect(0, 0)), sheet->copy(cell, 0, cell, cell));
             for (int press = 0; press < run.pressesOfK; ++press) Press(dialog, Qt::Key_K);
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+            ProcessEvents();
+        });
+        EXPECT_TRUE(Profile().contains(run.stored)) << Profile().toStdString();
+    }
+}
+
+// P draws the balls in the other palette at once, marks or not, and the choice is kept when the
+// window closes with Yes.
+TEST_F(GameWindowTest, PSwitchesThePaletteAtOnceAndTheChoiceIsKept) {
+    struct Run {
+        int pressesOfP;
+        const char* profile;  // what the start finds besides the preset
+        int paletteAtStart;
+        const char* stored;
+    };
+    const std::vector<Run> runs = {{1, "", 0, "Paleta=1"},
+                                   {0, "Paleta=1\r\n", 1, "Paleta=1"},
+                                   {3, "Paleta=1\r\nSymbole=1\r\n", 1, "Paleta=0"},
+                                   {2, "Symbole=1\r\n", 0, "Paleta=0"}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.stored);
+        g_settings = GameSettings{};  // a new start of the program
+        WriteProfile(QByteArray("[Ogolne]\r\nSchemat=3\r\n") + run.profile);
+        boxes.Answer(QMessageBox::Yes);
+        RunGame([&](CGameDlg& dialog) {
+            EXPECT_EQ(g_settings.palette, run.paletteAtStart);
+            for (int colour = 1; colour <= 5; ++colour) dialog.board.SetCell(colour - 1, 0, colour);
+            dialog.repaint();
+            const int cell = g_settings.cellSize;
+            for (int press = 0; press <= run.pressesOfP; ++press) {
+                if (press > 0) Press(dialog, Qt::Key_P);
+                SCOPED_TRACE(testing::Message() << press << " presses of P");
+                const Palette palette =
+                    g_settings.palette != 0 ? Palette::ColourBlind : Palette::Usual;
+                EXPECT_EQ(g_settings.palette, (run.paletteAtStart + press) % 2);
+                const QImage* plain = SpriteSheet(g_settings.sizeIndex, 1, palette);
+                const QImage* sheet =
+                    g_settings.symbols != 0 ? SymbolSheet(plain, g_settings.cellSize) : plain;
+                ASSERT_NE(sheet, nullptr);
+                const QImage shown = Shown(dialog).convertToFormat(QImage::Format_RGB32);
+                EXPECT_EQ(shown.copy(0, 0, 5 * cell, cell), sheet->copy(0, 0, 5 * cell, cell));
+            }
             QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
             ProcessEvents();
         });

@@ -289,7 +289,7 @@ TEST_F(GameWindowTest, EscapeThenYesSavesTheSettingsAndCloses) {
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(Profile(),
               "[Ogolne]\r\nSchemat=3\r\nUstawienia_C=5\r\nUstawienia_X=8\r\nUstawienia_Y=8\r\n"
-              "Ustawienia_A=1\r\nUstawienia_S=1\r\nUstawienia_R=4\r\nSymbole=0\r\n");
+              "Ustawienia_A=1\r\nUstawienia_S=1\r\nUstawienia_R=4\r\nSymbole=0\r\nPaleta=0\r\n");
 }
 
 // A directory in the profile's place once the window is open: nothing can be stored there.
