@@ -18,5 +18,6 @@ grep -qx zambrola-collector <<<"$installed" || { echo "$simulation"; exit 1; }
 desktop_names='libqt|qt[56]-|libgl([^i]|$)|libegl|libx11|libxcb|libxkb|libwayland|libdrm|x11-'
 desktop_names+='|xdg-utils|libgtk|fonts-'
 desktop=$(grep -E "^($desktop_names)" <<<"$installed" || true)
-[ -z "$desktop" ] || { echo "the collector pulls in desktop packages:" "${desktop//$'\n'/ }"; exit 1; }
+[ -z "$desktop" ] ||
+    { echo "the collector pulls in desktop packages:" "${desktop//$'\n'/ }"; exit 1; }
 echo "the collector installs with $(wc -l <<<"$installed") packages, none of the desktop"
