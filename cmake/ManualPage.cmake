@@ -3,12 +3,13 @@
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
-# zambrola_install_manual_page(<source> [<language>])
+# zambrola_install_manual_page(<source> <component> [<language>])
 #   <source>    a page such as man/zambrola.6.in (@VARIABLE@ references are filled in; its
 #               section is the number before .in)
+#   <component> the install component, and so the package, the page belongs to
 #   <language>  the language folder of a translated page (pl), left out for the English one
-function(zambrola_install_manual_page source)
-  set(language "${ARGV1}")
+function(zambrola_install_manual_page source component)
+  set(language "${ARGV2}")
   get_filename_component(page "${source}" NAME_WLE)
   get_filename_component(section "${page}" LAST_EXT)
   string(SUBSTRING "${section}" 1 -1 section)
@@ -29,5 +30,5 @@ function(zambrola_install_manual_page source)
   string(MAKE_C_IDENTIFIER "manual_page_${language}_${page}" target)
   add_custom_target(${target} ALL DEPENDS "${directory}/${page}.gz")
   install(FILES "${directory}/${page}.gz"
-          DESTINATION "${destination}/man${section}")
+          DESTINATION "${destination}/man${section}" COMPONENT ${component})
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A staged install carries the collector, its manual page (which renders without warnings) and
-# the service and timer examples, and the installed program runs; the Debian package carries
-# them too, with the mail and database libraries among its dependencies.
+# the service and timer examples, and the installed program runs. Its Debian package has checks
+# of its own, with the game's.
 set -euo pipefail
 build=$1
 stage=$(mktemp -d)
@@ -24,18 +24,6 @@ page=$root/share/man/man1/zambrola-collector.1.gz
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "manual page: $warnings"
 for unit in zambrola-collector.service zambrola-collector.timer; do
-    [ -f "$root/share/doc/zambrola/examples/$unit" ] || fail "no example $unit"
+    [ -f "$root/share/doc/zambrola-collector/examples/$unit" ] || fail "no example $unit"
 done
-
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$stage/deb" >/dev/null
-deb=$(ls "$stage"/deb/*.deb)
-contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for file in /usr/bin/zambrola-collector /man1/zambrola-collector.1.gz \
-    /examples/zambrola-collector.timer; do
-    grep -q -- "$file$" <<<"$contents" || fail "the package lacks $file"
-done
-depends=$(dpkg-deb --field "$deb" Depends)
-for library in libgmime-3.0-0 libsqlite3-0; do
-    grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
-done
-echo "collector installed and packaged"
+echo "collector installed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package of build directory $1 into directory $2, the way a packager would,
-# for the checks that read it.
+# Builds the Debian packages of build directory $1, the game and the collector, into directory
+# $2, the way a packager would, for the checks that read them.
 set -euo pipefail
 build=$1 out=$2
 rm -rf "$out"

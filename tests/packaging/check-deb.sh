@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
-# Checks the metadata and the file list of the Debian package in directory $1.
+# Checks the metadata and the file lists of the two Debian packages in directory $1: the game and
+# the score collector, which a mail server installs without anything of Qt or the desktop.
 set -euo pipefail
-deb=$(ls "$1"/*.deb)
-info=$(dpkg-deb --info "$deb")
-contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+game=$(ls "$1"/zambrola_*.deb)
+collector=$(ls "$1"/zambrola-collector_*.deb)
+debs=("$1"/*.deb)
+[ ${#debs[@]} = 2 ] || { echo "not two packages:" "${debs[@]}"; exit 1; }
 
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
 expect_in() {  # what, text
     grep -qE "$1" <<<"$2" || { echo "missing: $1"; echo "$2"; exit 1; }
 }
+files_of() {  # package: its files, without the folders
+    dpkg-deb --contents "$1" | awk '$1 !~ /^d/ {print $6}'
+}
+depends_of() {  # package: the package names of its Depends, one a line
+    dpkg-deb --field "$1" Depends | tr ',|' '\n' | sed -E 's/\(.*\)//; s/^ +//; s/ +$//'
+}
+
+# The newest changelog entry in the package's own documentation names the version being packaged.
+check_changelog() {  # package
+    local name version logged unpacked
+    name=$(dpkg-deb --field "$1" Package)
+    version=$(dpkg-deb --field "$1" Version)
+    unpacked=$(mktemp -d)
+    dpkg-deb --extract "$1" "$unpacked"
+    zcat "$unpacked/usr/share/doc/$name/changelog.gz" >"$unpacked/changelog"
+    logged=$(dpkg-parsechangelog --file "$unpacked/changelog" --show-field Version)
+    rm -rf "$unpacked"
+    [ "$logged" = "$version" ] ||
+        fail "$name: the changelog's newest entry is $logged, the package is $version"
+}
+
+info=$(dpkg-deb --info "$game")
+contents=$(files_of "$game")
 expect_in '^ Package: zambrola$' "$info"
 expect_in '^ Section: games$' "$info"
-depends=$(grep '^ Depends:' <<<"$info")
-expect_in 'libqt6widgets6' "$depends"
-expect_in 'libc6' "$depends"
-expect_in 'xdg-utils' "$depends"
-expect_in 'qt6-translations-l10n' "$depends"
-expect_in 'qt6-wayland' "$depends"
+depends=$(depends_of "$game")
+for package in libqt6widgets6 libc6 xdg-utils qt6-translations-l10n qt6-wayland; do
+    expect_in "^$package$" "$depends"
+done
 expect_in '^\./usr/games/zambrola$' "$contents"
 expect_in '^\./usr/share/applications/pl\.zambrola\.Zambrola\.desktop$' "$contents"
 expect_in '^\./usr/share/metainfo/pl\.zambrola\.Zambrola\.metainfo\.xml$' "$contents"
@@ -23,15 +50,30 @@ expect_in '^\./usr/share/icons/hicolor/256x256/apps/pl\.zambrola\.Zambrola\.png$
 expect_in '^\./usr/share/man/man6/zambrola\.6\.gz$' "$contents"
 expect_in '^\./usr/share/man/pl/man6/zambrola\.6\.gz$' "$contents"
 expect_in '^\./usr/share/doc/zambrola/copyright$' "$contents"
-! grep -q '/bin/zambrola$' <<<"$contents" || { echo "the game is also in a bin directory"; exit 1; }
+! grep -q '/bin/zambrola$' <<<"$contents" || fail "the game is also in a bin directory"
+! grep -q 'collector' <<<"$contents" || fail "the game carries collector files: $contents"
+check_changelog "$game"
 
-# The newest changelog entry names the version being packaged.
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
-dpkg-deb --extract "$deb" "$unpacked"
-zcat "$unpacked/usr/share/doc/zambrola/changelog.gz" >"$unpacked/changelog"
-version=$(dpkg-deb --field "$deb" Version)
-logged=$(dpkg-parsechangelog --file "$unpacked/changelog" --show-field Version)
-[ "$logged" = "$version" ] ||
-    { echo "the changelog's newest entry is $logged, the package is $version"; exit 1; }
-echo "package valid"
+# The collector's package holds its program, manual page and examples and nothing of the game.
+info=$(dpkg-deb --info "$collector")
+expect_in '^ Package: zambrola-collector$' "$info"
+contents=$(files_of "$collector" | sort)
+expected='./usr/bin/zambrola-collector
+./usr/share/doc/zambrola-collector/changelog.gz
+./usr/share/doc/zambrola-collector/copyright
+./usr/share/doc/zambrola-collector/examples/zambrola-collector.service
+./usr/share/doc/zambrola-collector/examples/zambrola-collector.timer
+./usr/share/man/man1/zambrola-collector.1.gz'
+[ "$contents" = "$expected" ] ||
+    fail "the collector's package holds other files than its own:"$'\n'"$contents"
+# Its dependencies are the libraries its program links and nothing else: the C and C++ runtimes,
+# GMime with GLib, SQLite and ICU.
+depends=$(depends_of "$collector")
+for package in libgmime-3.0-0 libsqlite3-0 'libicu[0-9]+' libc6; do
+    expect_in "^$package$" "$depends"
+done
+linked='libc6|libgcc-s1|libstdc\+\+6|libglib2\.0-0|libgmime-3\.0-0|libsqlite3-0|libicu[0-9]+'
+others=$(grep -vE "^($linked)$" <<<"$depends" || true)
+[ -z "$others" ] || fail "the collector depends on more than its libraries: ${others//$'\n'/ }"
+check_changelog "$collector"
+echo "packages valid"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Debian's own package checker on the package in directory $1: any error or warning fails, and so
+# Debian's own package checker on the packages in directory $1: any error or warning fails, and so
 # does a note that the programs were built without Debian's hardening or stripped unlike Debian's.
 set -euo pipefail
 report=$(lintian --no-cfg --display-info --fail-on error,warning "$1"/*.deb) ||
