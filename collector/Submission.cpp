@@ -27,10 +27,13 @@ int64_t TagOf(const std::string& text) {
 }  // namespace
 
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText) {
-    // An editor's UTF-8 save may begin with a byte order mark, which is no part of the first line.
-    if (profileText.starts_with(kByteOrderMark)) profileText.erase(0, kByteOrderMark.size());
+    // An editor's UTF-8 save begins with a byte order mark, which is no part of the first line.
+    const bool utf8 = profileText.starts_with(kByteOrderMark);
+    if (utf8) profileText.erase(0, kByteOrderMark.size());
     const profile::Snapshot file(std::move(profileText));
-    Submission submission{CanonicalName(PlayerNameIn(file)), {}};
+    Submission submission{CanonicalName(PlayerNameIn(
+                              file, utf8 ? ProfileEncoding::kUtf8 : ProfileEncoding::kWindows1250)),
+                          {}};
     if (submission.player.empty()) return Rejection{"brak gracza"};
 
     std::size_t sections = 0;

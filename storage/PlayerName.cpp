@@ -1,8 +1,6 @@
 #include "storage/PlayerName.h"
 
-#include <optional>
 #include <string_view>
-#include <utility>
 
 #include "storage/Cp1250.h"
 #include "storage/Profile.h"
@@ -19,12 +17,12 @@ constexpr std::size_t kNameBufferSize = 4 * kPlayerNameCharacters + 1;
 
 std::string LoadPlayerName() { return PlayerNameIn(profile::Snapshot()); }
 
-std::string PlayerNameIn(const profile::Snapshot& file) {
+std::string PlayerNameIn(const profile::Snapshot& file, ProfileEncoding encoding) {
     const std::string value = file.ReadString(kGeneralSection, kKey, "", kNameBufferSize);
-    if (std::optional<std::string> utf8 = FirstUtf8Characters(value, kPlayerNameCharacters)) {
-        return *std::move(utf8);
+    if (encoding == ProfileEncoding::kUtf8) {
+        return FirstUtf8Characters(value, kPlayerNameCharacters).value_or("");
     }
-    // The game's own Windows-1250, one byte per character.
+    // One byte per character.
     return Cp1250ToUtf8(value.substr(0, kPlayerNameCharacters));
 }
 

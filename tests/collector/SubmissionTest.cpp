@@ -37,12 +37,13 @@ TEST(SubmissionPlayer, MissingEmptyOrPresent) {
 }
 
 // Names that look the same are one player; the profile's bytes are the game's Windows-1250
-// unless they are valid UTF-8, as an editor saves them.
+// unless the file begins with UTF-8's byte order mark, as an editor saves it.
 TEST(SubmissionPlayer, OneCanonicalFormPerName) {
     struct Case {
         const char* what;
         std::string gracz;  // the value's bytes as they stand in the file
         std::string player;
+        bool utf8 = false;  // the file begins with a byte order mark
     };
     const std::vector<Case> cases = {
         {"plain", "Ala", "Ala"},
@@ -53,22 +54,23 @@ TEST(SubmissionPlayer, OneCanonicalFormPerName) {
         {"soft hyphen, UTF-8",
          "Al\xC2\xAD"
          "a",
-         "Ala"},
+         "Ala", true},
         {"no-break space at the end, Windows-1250", "Ala\xA0", "Ala"},
-        {"no-break space at the end, UTF-8", "Ala\xC2\xA0", "Ala"},
-        {"zero-width space", "A\xE2\x80\x8Bla", "Ala"},
+        {"no-break space at the end, UTF-8", "Ala\xC2\xA0", "Ala", true},
+        {"zero-width space", "A\xE2\x80\x8Bla", "Ala", true},
         {"zero-width joiner",
          "Al\xE2\x80\x8D"
          "a",
-         "Ala"},
+         "Ala", true},
         {"direction marks",
          "\xE2\x80\x8F"
          "Ala\xE2\x80\x8E",
-         "Ala"},
-        {"byte order mark inside", "A\xEF\xBB\xBFla", "Ala"},
+         "Ala", true},
+        {"byte order mark inside", "A\xEF\xBB\xBFla", "Ala", true},
         {"spaces of every kind collapse", "Jan\xC2\xA0\xE2\x80\x83 \t\xE3\x80\x80Kowalski",
-         "Jan Kowalski"},
-        {"decomposed letters compose", "Z\xCC\x87o\xCC\x81\xC5\x82w", "\xC5\xBB\xC3\xB3\xC5\x82w"},
+         "Jan Kowalski", true},
+        {"decomposed letters compose", "Z\xCC\x87o\xCC\x81\xC5\x82w", "\xC5\xBB\xC3\xB3\xC5\x82w",
+         true},
         {"terminal escape", "A\x1B[31mB", "A[31mB"},
         {"C1 control of an unassigned byte",
          "B\x81"
@@ -76,26 +78,30 @@ TEST(SubmissionPlayer, OneCanonicalFormPerName) {
          "BC"},
         {"Polish letters, Windows-1250", "\xA3ukasz \xAF\xF3\xB3\xE6",
          "\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87"},
+        {"Windows-1250 whose bytes are valid UTF-8", "K\xD3\xA3KO", "K\xC3\x93\xC5\x81KO"},
         {"Polish letters, UTF-8", "\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87",
-         "\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87"},
+         "\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Read("[Ogolne]\r\nGracz=" + c.gracz + "\r\n").player, c.player);
+        const std::string bom = c.utf8 ? "\xEF\xBB\xBF" : "";
+        EXPECT_EQ(Read(bom + "[Ogolne]\r\nGracz=" + c.gracz + "\r\n").player, c.player);
     }
-    for (const std::string blank : {"\xC2\xA0\xE2\x80\x8B\xC2\xAD", "\xA0\xAD", "\x1B"}) {
-        EXPECT_EQ(Rejected("[Ogolne]\r\nGracz=" + blank + "\r\n"), "brak gracza");
+    for (const std::string blank :
+         {"\xEF\xBB\xBF[Ogolne]\r\nGracz=\xC2\xA0\xE2\x80\x8B\xC2\xAD\r\n",
+          "[Ogolne]\r\nGracz=\xA0\xAD\r\n", "[Ogolne]\r\nGracz=\x1B\r\n",
+          "\xEF\xBB\xBF[Ogolne]\r\nGracz=\xA3ukasz\r\n"}) {
+        EXPECT_EQ(Rejected(blank), "brak gracza");
     }
 }
 
 TEST(SubmissionPlayer, AnEditorsUtf8SaveReadsAsUtf8) {
     const std::string name = "\xC5\x81ukasz";
     EXPECT_EQ(Read("\xEF\xBB\xBF[Ogolne]\r\nGracz=" + name + "\r\n").player, name);
-    EXPECT_EQ(Read("[Ogolne]\r\nGracz=" + name + "\r\n").player, name);
     // A hundred two-byte letters: more bytes than the game's buffer, as many characters.
     std::string hundred;
     for (int i = 0; i < 100; ++i) hundred += "\xC5\xBC";
-    EXPECT_EQ(Read("[Ogolne]\r\nGracz=" + hundred + "x\r\n").player, hundred);
+    EXPECT_EQ(Read("\xEF\xBB\xBF[Ogolne]\r\nGracz=" + hundred + "x\r\n").player, hundred);
 }
 
 struct SectionCase {

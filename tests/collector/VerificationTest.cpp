@@ -258,7 +258,7 @@ TEST_F(IngestingRecords, AForgeryIsRefusedWhoeverSendsItAndANameStaysWithItsOwne
     Deliver("2.other", ScoreMail("other@x", "eve@x", Played()));
     Deliver("3.other-forged", ScoreMail("other-forged@x", "eve@x", forged));
     Deliver("4.real",
-            ScoreMail("real@x", "Ala@X", Replaced(Played(), "Gracz=Ala", "Gracz=A\xC2\xADla")));
+            ScoreMail("real@x", "Ala@X", Replaced(Played(), "Gracz=Ala", "Gracz=A\xADla")));
     std::ostringstream report;
     {
         ScoreStore store(Database().string());

@@ -80,15 +80,21 @@ TEST_F(PlayerName, StoredAsWindows1250UnderGracz) {
     EXPECT_EQ(LoadPlayerName(), "Łukasz Żółć");
 }
 
-// A profile saved by an editor as UTF-8 keeps its name, up to as many characters as the dialog
-// takes.
-TEST_F(PlayerName, AnEditorsUtf8SaveReadsAsUtf8) {
-    profile::WriteString("Ogolne", "Gracz", "Łukasz");
-    EXPECT_EQ(LoadPlayerName(), "Łukasz");
+// The game's own bytes are read as the game wrote them, even where they happen to be valid UTF-8.
+TEST_F(PlayerName, ANameWhoseBytesAreValidUtf8StaysWindows1250) {
+    SavePlayerName("KÓŁKO");
+    EXPECT_EQ(profile::ReadString("Ogolne", "Gracz", "", 100), "K\xD3\xA3KO");
+    EXPECT_EQ(LoadPlayerName(), "KÓŁKO");
+}
+
+// An editor's UTF-8 save keeps as many characters as the dialog takes, not as many bytes.
+TEST_F(PlayerName, AUtf8ProfileKeepsAHundredCharacters) {
     std::string hundred;
     for (int i = 0; i < 100; ++i) hundred += "ż";
     profile::WriteString("Ogolne", "Gracz", hundred + "x");
-    EXPECT_EQ(LoadPlayerName(), hundred);
+    EXPECT_EQ(PlayerNameIn(profile::Snapshot(), ProfileEncoding::kUtf8), hundred);
+    profile::WriteString("Ogolne", "Gracz", "\xA3ukasz");
+    EXPECT_EQ(PlayerNameIn(profile::Snapshot(), ProfileEncoding::kUtf8), "");
 }
 
 TEST_F(PlayerName, FullHundredCharactersComeBack) {
