@@ -341,9 +341,9 @@ ScoreStore::ScoreStore(const std::string& path, Access access) {
     }
     try {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (access == Access::kWrite) RefuseIfDamaged(db);
         RefuseIfNewer(db);
         if (access == Access::kReadOnly) return;
-        RefuseIfDamaged(db);
         // The write-ahead log lets a commit return without waiting for the disk; a commit lost
         // to a power cut is taken again from cur/, which every run reads.
         SwitchToWriteAheadLog(db);
