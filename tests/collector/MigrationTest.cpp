@@ -94,6 +94,11 @@ const std::vector<EarlierVersion> kEarlierVersions = {
      kMini + "1. Bob: 150 niezweryfikowany, gier: 1\n\n" + kStandardPlus +
          "1. Ala: 312 niezweryfikowany, gier: 2\n1. Bob: 312 niezweryfikowany, gier: 1\n",
      "Ala|ala@x\nBob|bob@home\nBob|bob@x\n"},
+    {"before-versions",
+     kMini + "1. Bob: 150, gier: 1\n\n" + kStandardPlus + "1. Ala: 312, gier: 2\n",
+     kMini + "1. Bob: 150, gier: 1\n\n" + kStandardPlus +
+         "1. Bob: 500 niezweryfikowany, gier: 1\n2. Ala: 312, gier: 2\n",
+     "Ala|ala@x\nBob|bob@x\n"},
 };
 
 class EarlierDatabases : public MaildirTest {
