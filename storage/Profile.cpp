@@ -399,9 +399,9 @@ Snapshot::Snapshot() : Snapshot(ReadFileOrNothing()) {}
 
 // One pass over the lines: only the first block of a name is ever searched, so a later block
 // of the same name is passed over.
-Snapshot::Snapshot(std::string content) : text(std::move(content)) {
-    constexpr std::size_t kPassedOver =
-        std::string::npos;  // before the first block, or in a later one
+Snapshot::Snapshot(std::string_view text) : size(text.size()) {
+    // Where the entries go: nowhere before the first block, nor in a later block of a name.
+    constexpr std::size_t kPassedOver = std::string::npos;
     std::size_t current = kPassedOver;
     for (const Line& line : SplitLines(text)) {
         const ParsedLine parsed = ParseLine(text, line);

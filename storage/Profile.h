@@ -58,7 +58,7 @@ class Snapshot {
   public:
     Snapshot();
     // A profile that did not come from the file, such as one received by mail.
-    explicit Snapshot(std::string content);
+    explicit Snapshot(std::string_view content);
 
     int32_t ReadInt(std::string_view section, std::string_view key, int32_t fallback) const;
     std::string ReadString(std::string_view section, std::string_view key,
@@ -70,7 +70,7 @@ class Snapshot {
     // out, as only its first block is ever searched.
     std::vector<std::string> Sections() const;
     // The file's length in bytes.
-    std::size_t Size() const { return text.size(); }
+    std::size_t Size() const { return size; }
 
   private:
     struct Section {
@@ -80,7 +80,7 @@ class Snapshot {
     const Section* Find(std::string_view section) const;
     std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
 
-    std::string text;
+    std::size_t size = 0;
     std::vector<Section> sections;                 // the first block of each name, in file order
     std::map<std::string, std::size_t> positions;  // lower-case name: its place in `sections`
 };
