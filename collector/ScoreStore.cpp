@@ -112,8 +112,9 @@ void OwnNames(sqlite3* db) {
 
 // Scores from before arrival times arrived at an unknown time: NULL.
 void AddArrivalTimes(sqlite3* db) {
-    if (!HasColumn(db, "first_seen"))
+    if (!HasColumn(db, "first_seen")) {
         Execute(db, "ALTER TABLE scores ADD COLUMN first_seen INTEGER");
+    }
 }
 
 // Scores from before verification were never replayed: 0.
@@ -293,24 +294,23 @@ class Transaction {
 // What the migrations have done to the file: PRAGMA user_version.
 int64_t Version(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK) {
-        throw StoreError(sqlite3_errmsg(db));
-    }
-    const int result = sqlite3_step(statement);
-    const int64_t version = result == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    int result = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+    if (result == SQLITE_OK) result = sqlite3_step(statement);
+    const int64_t version = result == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
     sqlite3_finalize(statement);
-    if (version < 0) throw StoreError(sqlite3_errmsg(db));
+    if (result != SQLITE_ROW) throw StoreError(sqlite3_errmsg(db));
     return version;
 }
 
 // A newer collector may have changed what the tables mean: this one neither reads such a file
-// nor writes a byte to it.
+// nor writes a byte to it. No version of the collector sets a negative one.
 void RefuseIfNewer(sqlite3* db) {
     const int64_t version = Version(db);
-    if (version <= kVersion) return;
-    throw StoreError("zapisana przez nowszą wersję programu (wersja bazy " +
-                     std::to_string(version) + ", ten program zna wersje do " +
-                     std::to_string(kVersion) + "), nie zmieniono niczego");
+    if (version >= 0 && version <= kVersion) return;
+    const std::string which = version < 0 ? "nieznaną wersję programu" : "nowszą wersję programu";
+    throw StoreError("zapisana przez " + which + " (wersja bazy " + std::to_string(version) +
+                     ", ten program zna wersje do " + std::to_string(kVersion) +
+                     "), nie zmieniono niczego");
 }
 
 // The migrations the file lacks and its new version, in one transaction: a run that fails

@@ -156,45 +156,50 @@ TEST_F(EarlierDatabases, RankingReadsThemAsTheyAreAndIngestBringsThemUpToDateLos
     }
 }
 
-// A database a newer collector wrote may mean something else by its tables: no command reads
-// it or changes a byte of it, and no mail is taken meanwhile.
+// A database a newer collector wrote may mean something else by its tables, and one of a version
+// no collector writes is not ours: no command reads it or changes a byte of it, and no mail is
+// taken meanwhile.
 TEST_F(EarlierDatabases, ANewerDatabaseIsRefusedUntouched) {
     const fs::path database = NewDatabase();
-    const int newer = std::stoi(UserVersion(database)) + 1;
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(
-            db,
-            ("PRAGMA journal_mode=DELETE; PRAGMA user_version=" + std::to_string(newer)).c_str(),
-            nullptr, nullptr, nullptr),
-        SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
-    const std::string bytes = ReadFile(database);
+    const int known = std::stoi(UserVersion(database));
     Deliver("1.a",
             ScoreMail("m1@x", "ala@x", Profile("Ala", "[Wynik_3_5_8_8_1_1]\r\nLiczba=0\r\n")));
-
     const std::string path = database.string();
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"ingest", path, Maildir().string()},
-             {"ranking", path},
-             {"ranking", path, "--html", (scratch.path() / "web").string()},
-             {"allow", path, "Ala", "ola@x"},
-             {"remove", path, "Ala"}}) {
-        SCOPED_TRACE(args[0]);
-        const CollectorRun run = Run(args);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "zambrola-collector: baza danych " + path +
-                               ": zapisana przez nowszą wersję programu (wersja bazy " +
-                               std::to_string(newer) + ", ten program zna wersje do " +
-                               std::to_string(newer - 1) + "), nie zmieniono niczego\n");
-        EXPECT_TRUE(ReadFile(database) == bytes) << "the file changed";
-        EXPECT_FALSE(fs::exists(path + "-wal"));
+    for (const auto& [version, writer] :
+         std::vector<std::pair<int, std::string>>{{known + 1, "nowszą"}, {-1, "nieznaną"}}) {
+        SCOPED_TRACE(version);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(
+                      db,
+                      ("PRAGMA journal_mode=DELETE; PRAGMA user_version=" + std::to_string(version))
+                          .c_str(),
+                      nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        const std::string bytes = ReadFile(database);
+
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"ingest", path, Maildir().string()},
+                 {"ranking", path},
+                 {"ranking", path, "--html", (scratch.path() / "web").string()},
+                 {"allow", path, "Ala", "ola@x"},
+                 {"remove", path, "Ala"}}) {
+            SCOPED_TRACE(args[0]);
+            const CollectorRun run = Run(args);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "zambrola-collector: baza danych " + path + ": zapisana przez " +
+                                   writer + " wersję programu (wersja bazy " +
+                                   std::to_string(version) + ", ten program zna wersje do " +
+                                   std::to_string(known) + "), nie zmieniono niczego\n");
+            EXPECT_TRUE(ReadFile(database) == bytes) << "the file changed";
+            EXPECT_FALSE(fs::exists(path + "-wal"));
+        }
+        EXPECT_EQ(Folder("new"), std::vector<std::string>{"1.a"});
+        EXPECT_FALSE(fs::exists(scratch.path() / "web"));
     }
-    EXPECT_EQ(Folder("new"), std::vector<std::string>{"1.a"});
-    EXPECT_FALSE(fs::exists(scratch.path() / "web"));
 }
 
 }  // namespace
