@@ -109,7 +109,7 @@ class EarlierDatabases : public MaildirTest {
 
     // A database as this version creates it.
     fs::path NewDatabase() {
-        const fs::path database = scratch.path() / "new.sqlite";
+        fs::path database = scratch.path() / "new.sqlite";
         EXPECT_EQ(Run({"ingest", database.string(), Maildir().string()}).status, 0);
         return database;
     }
@@ -138,7 +138,8 @@ TEST_F(EarlierDatabases, RankingReadsThemAsTheyAreAndIngestBringsThemUpToDateLos
         std::vector<std::pair<std::string, std::string>> before;  // each table's query and rows
         for (const std::string& table : Tables(database)) {
             const std::string columns = Columns(database, table);
-            const std::string sql = "SELECT " + columns + " FROM " + table + " ORDER BY " + columns;
+            std::string sql = "SELECT " + columns;
+            sql.append(" FROM ").append(table).append(" ORDER BY ").append(columns);
             before.emplace_back(sql, Rows(database, sql));
         }
 
@@ -179,6 +180,10 @@ TEST_F(EarlierDatabases, ANewerDatabaseIsRefusedUntouched) {
             << sqlite3_errmsg(db);
         sqlite3_close(db);
         const std::string bytes = ReadFile(database);
+        std::string refusal = "zambrola-collector: baza danych " + path;
+        refusal.append(": zapisana przez ").append(writer).append(" wersję programu (wersja bazy ");
+        refusal.append(std::to_string(version)).append(", ten program zna wersje do ");
+        refusal.append(std::to_string(known)).append("), nie zmieniono niczego\n");
 
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
                  {"ingest", path, Maildir().string()},
@@ -190,10 +195,7 @@ TEST_F(EarlierDatabases, ANewerDatabaseIsRefusedUntouched) {
             const CollectorRun run = Run(args);
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err, "zambrola-collector: baza danych " + path + ": zapisana przez " +
-                                   writer + " wersję programu (wersja bazy " +
-                                   std::to_string(version) + ", ten program zna wersje do " +
-                                   std::to_string(known) + "), nie zmieniono niczego\n");
+            EXPECT_EQ(run.err, refusal);
             EXPECT_TRUE(ReadFile(database) == bytes) << "the file changed";
             EXPECT_FALSE(fs::exists(path + "-wal"));
         }

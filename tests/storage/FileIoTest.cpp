@@ -56,10 +56,10 @@ TEST(BoundedReadTest, ReadsARegularFileWholeAndNothingElse) {
     ScratchDirectory scratch("zambrola-fileio");
     const fs::path file = scratch.path() / "file";
     WriteFile(file, "12345678");
-    const auto writes = [](std::string bytes) {
+    const auto writes = [](const std::string& bytes) {
         return [bytes](const fs::path& path) { WriteFile(path, bytes); };
     };
-    const auto linksTo = [](fs::path target) {
+    const auto linksTo = [](const fs::path& target) {
         return [target](const fs::path& path) { fs::create_symlink(target, path); };
     };
     const std::vector<ReadCase> cases = {

@@ -180,7 +180,7 @@ TEST_F(ProfileRead, SnapshotParsesAManySectionProfileOnce) {
             }
         }
     });
-    EXPECT_EQ(entries, std::size_t{200 * 101});
+    EXPECT_EQ(entries, std::size_t{200} * 101);
     EXPECT_LT(readAll, 10 * parse) << "reading took " << readAll << " s, one parse " << parse;
 }
 
