@@ -80,9 +80,13 @@ using Outcome = ScoreStore::Outcome;
 
 // Reads, decides and records one message; the rejection, if any, goes to `reason`, and the
 // verification's word on single entries to `entryLines`.
-Outcome Handle(ScoreStore& store, const std::string& bytes, const MessageFile& file,
+Outcome Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& file,
                std::string& reason, std::vector<std::string>& entryLines) {
-    std::variant<Mail, Rejection> mail = ReadMail(bytes);
+    if (entry.kind == MaildirEntry::Kind::kTooLarge) {
+        reason = kMessageTooLarge;
+        return store.Reject(file.unique, reason);
+    }
+    std::variant<Mail, Rejection> mail = ReadMail(entry.bytes);
     if (auto* rejection = std::get_if<Rejection>(&mail)) {
         reason = rejection->reason;
         return store.Reject(file.unique, reason);
@@ -126,7 +130,7 @@ IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& re
         ++counts.messages;
         std::string reason;
         std::vector<std::string> entryLines;
-        const Outcome outcome = Handle(store, entry.bytes, file, reason, entryLines);
+        const Outcome outcome = Handle(store, entry, file, reason, entryLines);
         switch (outcome) {
             case Outcome::kKnown:
                 ++counts.known;

@@ -93,7 +93,7 @@ std::optional<std::string> Decoded(GMimePart* part) {
 }  // namespace
 
 std::variant<Mail, Rejection> ReadMail(std::string_view bytes) {
-    if (bytes.size() > kMaxMessageBytes) return Rejection{"wiadomość większa niż 24 MiB"};
+    if (bytes.size() > kMaxMessageBytes) return Rejection{std::string(kMessageTooLarge)};
     if (NestingMarks(bytes) > kMaxMultipartHeaders) return Rejection{"zbyt wiele części"};
     InitialiseOnce();
 

@@ -12,6 +12,7 @@
 // the mail.
 inline constexpr std::size_t kMaxAttachmentBytes = profile::kMaxFileSize;
 inline constexpr std::size_t kMaxMessageBytes = std::size_t{24} * 1024 * 1024;
+inline constexpr std::string_view kMessageTooLarge = "wiadomość większa niż 24 MiB";
 
 struct Mail {
     std::string key;         // "id:" and the Message-ID, or "sha256:" and the digest of the bytes

@@ -6,12 +6,13 @@
 
 struct MaildirEntry {
     enum class Kind {
-        kMessage,  // a regular file, read
-        kGone,     // no longer there: another run moved it away meanwhile
-        kSkipped,  // no readable regular file; left where it is
+        kMessage,   // a regular file, read
+        kGone,      // no longer there: another run moved it away meanwhile
+        kSkipped,   // no readable regular file; left where it is
+        kTooLarge,  // a regular file larger than any message taken, left unread
     };
     Kind kind;
-    std::string bytes;   // kMessage: at most one byte more than the limit
+    std::string bytes;   // kMessage: the whole file
     std::string reason;  // kSkipped: why, in the words printed for it
 };
 

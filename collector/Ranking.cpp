@@ -1,14 +1,8 @@
 #include "collector/Ranking.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -16,7 +10,7 @@
 #include <system_error>
 
 #include "collector/Pages.h"
-#include "storage/FileDescriptor.h"
+#include "storage/FileIo.h"
 
 namespace fs = std::filesystem;
 
@@ -24,43 +18,21 @@ namespace {
 
 constexpr std::string_view kTemporaryPrefix = ".zambrola-";
 
-[[noreturn]] void Fail(const fs::path& path) {
-    throw SiteError("nie można zapisać " + path.string() + ": " + std::strerror(errno));
-}
+// Far beyond any page the writer makes; a larger file there is no page of ours to compare.
+constexpr std::size_t kMaxPageBytes = std::size_t{64} * 1024 * 1024;
+// Readable by the web server, like any published page.
+constexpr mode_t kPageMode = 0644;
 
-// Writes beside the target and renames over it.
-void ReplaceFile(const fs::path& path, const std::string& text) {
-    std::string temporary =
-        (path.parent_path() / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
-    FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd) Fail(path);
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = write(fd.get(), text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            const int failure = errno;
-            unlink(temporary.c_str());
-            errno = failure;
-            Fail(path);
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    // Readable by the web server, like any published page.
-    bool done = fchmod(fd.get(), 0644) == 0;
-    done = fd.Close() && done;
-    if (!done || rename(temporary.c_str(), path.c_str()) != 0) {
-        const int failure = errno;
-        unlink(temporary.c_str());
-        errno = failure;
-        Fail(path);
+void WritePage(const fs::path& path, const std::string& html) {
+    if (const std::error_code error =
+            file_io::ReplaceAtomically(path, html, kPageMode, kTemporaryPrefix)) {
+        throw SiteError("nie można zapisać " + path.string() + ": " + error.message());
     }
 }
 
-// What a page holds now; empty when there is none.
+// What a page holds now; empty when there is none, or nothing a page could be.
 std::string ReadPage(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return file_io::ReadBounded(path, kMaxPageBytes, file_io::Links::kFollow).bytes;
 }
 
 // The page as it stands says what the new one says, whenever it was published.
@@ -79,7 +51,7 @@ void RemoveAbandonedTemporaries(const fs::path& directory) {
     const auto now = fs::file_time_type::clock::now();
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-        if (!entry.path().filename().string().starts_with(kTemporaryPrefix)) continue;
+        if (!file_io::IsTemporaryName(entry.path().filename().string(), kTemporaryPrefix)) continue;
         if (now - entry.last_write_time(error) > kAbandoned && !error) fs::remove(entry, error);
     }
 }
@@ -130,7 +102,7 @@ void WriteRankingSite(const std::vector<CombinationRanking>& ranking, const fs::
         if (Unchanged(ReadPage(path), page->html)) continue;
         std::string html = page->html;
         html.replace(html.find(kPublishedMark), kPublishedMark.size(), PublishedTime(now));
-        ReplaceFile(path, html);
+        WritePage(path, html);
     }
     RemovePagesNotMade(directory, made);
 }

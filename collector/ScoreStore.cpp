@@ -8,6 +8,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -19,7 +22,9 @@ namespace {
 // it means that run is stuck, not busy.
 constexpr int kBusyTimeoutMs = 60'000;
 
-constexpr const char* kSchema = R"sql(
+// The tables of the first collector. Every later change is a migration below, so a database of
+// any version is brought to the same tables as a new one.
+constexpr const char* kFirstTables = R"sql(
 CREATE TABLE IF NOT EXISTS files(
     name TEXT PRIMARY KEY,
     rejection TEXT
@@ -41,22 +46,48 @@ CREATE TABLE IF NOT EXISTS scores(
     score INTEGER NOT NULL,
     tag INTEGER NOT NULL,
     message TEXT NOT NULL,
-    first_seen INTEGER,
-    verified INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY(player, scheme, colors, columns, rows, refill, shift_right, entry, score, tag)
 ) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS addresses(
+)sql";
+
+constexpr const char* kOwnerTables = R"sql(
+CREATE TABLE addresses(
     player TEXT NOT NULL,
     address TEXT NOT NULL,
     PRIMARY KEY(player, address)
 ) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS removed_players(
+CREATE TABLE removed_players(
     player TEXT PRIMARY KEY
 ) WITHOUT ROWID;
 )sql";
 
-// A database from an older collector lacks the columns added since: `first_seen` (its scores
-// arrived at an unknown time, NULL) and `verified` (its scores were never replayed, 0).
+// Until names had owners, every address a player's mail came from owns the name.
+constexpr const char* kOwnersFromMessages =
+    "INSERT OR IGNORE INTO addresses(player, address) "
+    "SELECT DISTINCT player, lower(sender) FROM messages WHERE sender <> ''";
+
+void Execute(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message != nullptr ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw StoreError(text);
+    }
+}
+
+bool HasTable(sqlite3* db, const char* table) {
+    sqlite3_stmt* statement = nullptr;
+    const bool found =
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1,
+                           &statement, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return found;
+}
+
+// A database the collector wrote before scores had arrival times or verification lacks those
+// columns of `scores`; ranking reads it as it is.
 bool HasColumn(sqlite3* db, const char* column) {
     sqlite3_stmt* statement = nullptr;
     const bool found =
@@ -68,10 +99,40 @@ bool HasColumn(sqlite3* db, const char* column) {
     return found;
 }
 
-// A database from before names had owners: every address a player's mail came from owns it.
-constexpr const char* kOwnersFromMessages =
-    "INSERT OR IGNORE INTO addresses(player, address) "
-    "SELECT DISTINCT player, lower(sender) FROM messages WHERE sender <> ''";
+// The collector's versions before this list came in stored no version (0), and branches of it
+// added the owners, the arrival times and verification in different orders: a migration finds
+// out what such a database already has.
+void CreateFirstTables(sqlite3* db) { Execute(db, kFirstTables); }
+
+void OwnNames(sqlite3* db) {
+    if (HasTable(db, "addresses")) return;
+    Execute(db, kOwnerTables);
+    Execute(db, kOwnersFromMessages);
+}
+
+// Scores from before arrival times arrived at an unknown time: NULL.
+void AddArrivalTimes(sqlite3* db) {
+    if (!HasColumn(db, "first_seen")) {
+        Execute(db, "ALTER TABLE scores ADD COLUMN first_seen INTEGER");
+    }
+}
+
+// Scores from before verification were never replayed: 0.
+void AddVerification(sqlite3* db) {
+    if (!HasColumn(db, "verified")) {
+        Execute(db, "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0");
+    }
+}
+
+// In order: migration i brings a database of version i to version i + 1. New ones go at the
+// end, and none is ever changed once released.
+constexpr void (*kMigrations[])(sqlite3*) = {
+    CreateFirstTables,
+    OwnNames,
+    AddArrivalTimes,
+    AddVerification,
+};
+constexpr int64_t kVersion = std::size(kMigrations);
 
 // Addresses are compared without regard to ASCII letter case, as mail servers deliver them.
 std::string AddressKey(std::string address) {
@@ -79,15 +140,6 @@ std::string AddressKey(std::string address) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return address;
-}
-
-void Execute(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message != nullptr ? message : sqlite3_errmsg(db);
-        sqlite3_free(message);
-        throw StoreError(text);
-    }
 }
 
 // Switching a new database to the write-ahead log takes an exclusive lock, and SQLite answers
@@ -191,10 +243,14 @@ class ScoreStore::Statement {
     }
     // Ready to run again with new values.
     void Reset() { sqlite3_reset(statement); }
-    int64_t Int(int column) const { return sqlite3_column_int64(statement, column); }
-    std::string Text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return text != nullptr ? std::string(text, sqlite3_column_bytes(statement, column)) : "";
+    // Columns are read by name: a column added to a table or a query moves no other.
+    int64_t Int(std::string_view column) const {
+        return sqlite3_column_int64(statement, Index(column));
+    }
+    std::string Text(std::string_view column) const {
+        const int index = Index(column);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+        return text != nullptr ? std::string(text, sqlite3_column_bytes(statement, index)) : "";
     }
 
   private:
@@ -202,6 +258,12 @@ class ScoreStore::Statement {
         if (result != SQLITE_OK) Fail();
     }
     [[noreturn]] void Fail() { throw StoreError(sqlite3_errmsg(db)); }
+    int Index(std::string_view column) const {
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            if (column == sqlite3_column_name(statement, i)) return i;
+        }
+        throw StoreError("brak kolumny " + std::string(column));
+    }
 
     sqlite3* db;
     sqlite3_stmt* statement = nullptr;
@@ -229,6 +291,41 @@ class Transaction {
     bool committed = false;
 };
 
+// What the migrations have done to the file: PRAGMA user_version.
+int64_t Version(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+    if (result == SQLITE_OK) result = sqlite3_step(statement);
+    const int64_t version = result == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+    sqlite3_finalize(statement);
+    if (result != SQLITE_ROW) throw StoreError(sqlite3_errmsg(db));
+    return version;
+}
+
+// A newer collector may have changed what the tables mean: this one neither reads such a file
+// nor writes a byte to it. No version of the collector sets a negative one.
+void RefuseIfNewer(sqlite3* db) {
+    const int64_t version = Version(db);
+    if (version >= 0 && version <= kVersion) return;
+    const std::string which = version < 0 ? "nieznaną wersję programu" : "nowszą wersję programu";
+    throw StoreError("zapisana przez " + which + " (wersja bazy " + std::to_string(version) +
+                     ", ten program zna wersje do " + std::to_string(kVersion) +
+                     "), nie zmieniono niczego");
+}
+
+// The migrations the file lacks and its new version, in one transaction: a run that fails
+// midway, or is killed, leaves the file as it was. The version is read again under the write
+// lock, as another run may have brought the file up to date meanwhile.
+void BringUpToDate(sqlite3* db) {
+    Transaction transaction(db);
+    RefuseIfNewer(db);
+    const int64_t version = Version(db);
+    if (version == kVersion) return;
+    for (int64_t step = version; step < kVersion; ++step) kMigrations[step](db);
+    Execute(db, ("PRAGMA user_version = " + std::to_string(kVersion)).c_str());
+    transaction.Commit();
+}
+
 }  // namespace
 
 ScoreStore::ScoreStore(const std::string& path, Access access) {
@@ -244,24 +341,14 @@ ScoreStore::ScoreStore(const std::string& path, Access access) {
     }
     try {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (access == Access::kWrite) RefuseIfDamaged(db);
+        RefuseIfNewer(db);
         if (access == Access::kReadOnly) return;
-        RefuseIfDamaged(db);
         // The write-ahead log lets a commit return without waiting for the disk; a commit lost
         // to a power cut is taken again from cur/, which every run reads.
         SwitchToWriteAheadLog(db);
         Execute(db, "PRAGMA synchronous=NORMAL");
-        Transaction transaction(db);
-        const bool owned =
-            Statement(db, "SELECT 1 FROM sqlite_schema WHERE name = 'addresses'").Step();
-        Execute(db, kSchema);
-        if (!owned) Execute(db, kOwnersFromMessages);
-        if (!HasColumn(db, "first_seen")) {
-            Execute(db, "ALTER TABLE scores ADD COLUMN first_seen INTEGER");
-        }
-        if (!HasColumn(db, "verified")) {
-            Execute(db, "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0");
-        }
-        transaction.Commit();
+        BringUpToDate(db);
     } catch (...) {
         sqlite3_close(db);
         throw;
@@ -350,11 +437,11 @@ std::string ScoreStore::Claim(const std::string& player, const std::string& send
     }
     if (sender.empty()) return "brak adresu nadawcy";
     const std::string address = AddressKey(sender);
-    Statement owners(db, "SELECT address = ?2 FROM addresses WHERE player = ?1");
+    Statement owners(db, "SELECT address = ?2 AS is_sender FROM addresses WHERE player = ?1");
     owners.Bind(1, player).Bind(2, address);
     bool owned = false;
     while (owners.Step()) {
-        if (owners.Int(0) != 0) return {};
+        if (owners.Int("is_sender") != 0) return {};
         owned = true;
     }
     if (owned) return "nazwa gracza należy do innego adresu";
@@ -414,7 +501,7 @@ std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
         "s.rows = b.rows AND s.refill = b.refill AND s.shift_right = b.shift_right AND "
         "s.score = b.best AND " +
         counted +
-        ") "
+        ") AS best_seen "
         "FROM best b "
         "ORDER BY scheme < 0, scheme, colors, columns, rows, refill, shift_right, best DESC, "
         "player";
@@ -422,22 +509,23 @@ std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
     select.Bind(1, int64_t{withUnverified ? 1 : 0});
     std::vector<CombinationRanking> ranking;
     while (select.Step()) {
-        const Combination combination{
-            static_cast<int32_t>(select.Int(0)), static_cast<int32_t>(select.Int(1)),
-            static_cast<int32_t>(select.Int(2)), static_cast<int32_t>(select.Int(3)),
-            static_cast<int32_t>(select.Int(4)), static_cast<int32_t>(select.Int(5))};
+        const auto number = [&select](std::string_view column) {
+            return static_cast<int32_t>(select.Int(column));
+        };
+        const Combination combination{number("scheme"), number("colors"), number("columns"),
+                                      number("rows"),   number("refill"), number("shift_right")};
         if (ranking.empty() || !(ranking.back().combination == combination)) {
             ranking.push_back({combination, {}, 0});
         }
         CombinationRanking& entry = ranking.back();
         std::vector<RankedPlayer>& players = entry.players;
-        const auto best = static_cast<int32_t>(select.Int(7));
+        const int32_t best = number("best");
         const int place = !players.empty() && players.back().best == best
                               ? players.back().place
                               : static_cast<int>(players.size()) + 1;
-        players.push_back(
-            {place, select.Text(6), best, select.Int(8), select.Int(11), select.Int(10) != 0});
-        entry.changed = std::max(entry.changed, select.Int(9));
+        players.push_back({place, select.Text("player"), best, select.Int("games"),
+                           select.Int("best_seen"), select.Int("best_verified") != 0});
+        entry.changed = std::max(entry.changed, select.Int("latest"));
     }
     return ranking;
 }

@@ -39,8 +39,9 @@ class ScoreStore {
         kReadOnly,  // never creates nor writes the file
     };
 
-    // Opens the database file; ":memory:" keeps it in memory. Throws StoreError when the file
-    // cannot be opened or, for writing, is damaged.
+    // Opens the database file; ":memory:" keeps it in memory. For writing, first brings a file
+    // of an earlier version up to date; for reading, reads it as it is. Throws StoreError when
+    // the file cannot be opened, was written by a newer version, or, for writing, is damaged.
     explicit ScoreStore(const std::string& path, Access access = Access::kWrite);
     ~ScoreStore();
     ScoreStore(const ScoreStore&) = delete;

@@ -12,26 +12,23 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <random>
-#include <set>
 #include <system_error>
 #include <thread>
 
 #include "storage/AsciiText.h"
 #include "storage/FileDescriptor.h"
+#include "storage/FileIo.h"
 
 namespace profile {
 namespace {
 
 constexpr const char* kFileName = "Kwiro.ini";
 constexpr const char* kLockFileName = "Kwiro.ini.lock";
+// A temporary file is the target's name, a dot and a few letters or digits.
+constexpr std::string_view kTemporaryPrefix = "Kwiro.ini.";
 constexpr std::string_view kLineEnd = "\r\n";
 // Narrowed by the umask, as for any file the player's programs create.
 constexpr mode_t kNewFileMode = 0666;
-// A temporary file is the target's name, a dot and this many letters or digits.
-constexpr std::size_t kTempSuffixLength = 6;
-constexpr std::string_view kTempSuffixCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kMaxLinkHops = 40;
 constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr auto kLockRetryDelay = std::chrono::milliseconds(20);
@@ -149,41 +146,6 @@ class Document {
         return std::nullopt;
     }
 
-    std::optional<std::string_view> FindValue(std::string_view section,
-                                              std::string_view key) const {
-        const std::optional<Block> block = FindSection(section);
-        if (!block) return std::nullopt;
-        const std::optional<ParsedLine> entry = FindEntry(*block, key);
-        if (!entry) return std::nullopt;
-        return WithoutQuotes(entry->value);
-    }
-
-    std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const {
-        std::vector<std::pair<std::string, std::string>> entries;
-        const std::optional<Block> block = FindSection(section);
-        if (!block) return entries;
-        for (std::size_t i = block->header + 1; i < block->end; ++i) {
-            const ParsedLine parsed = ParseLine(text, lines[i]);
-            if (parsed.kind == LineKind::kEntry) {
-                entries.emplace_back(parsed.name, WithoutQuotes(parsed.value));
-            }
-        }
-        return entries;
-    }
-
-    std::vector<std::string> Sections() const {
-        std::vector<std::string> names;
-        std::set<std::string> seen;  // lower-case, so a file of many sections stays quick
-        for (const Line& line : lines) {
-            const ParsedLine parsed = ParseLine(text, line);
-            if (parsed.kind != LineKind::kSection) continue;
-            std::string lower(parsed.name);
-            std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
-            if (seen.insert(std::move(lower)).second) names.emplace_back(parsed.name);
-        }
-        return names;
-    }
-
     // The whole lines, line ends included, of the block's entries of `key`, last first.
     std::vector<Line> EntryLines(const Block& block, std::string_view key) const {
         std::vector<Line> found;
@@ -270,115 +232,45 @@ std::string WithoutKey(std::string text, std::string_view section, std::string_v
     return text;
 }
 
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+    return lower;
+}
+
 std::error_code LastError() { return {errno, std::system_category()}; }
 
 bool IsMissing(std::error_code error) { return error == std::errc::no_such_file_or_directory; }
 
-// The whole of a regular file; nothing else is read. Opening never blocks (a named pipe or a
-// device in the profile's place must not hang the game), and the size is checked before reading.
-// A missing file gives no_such_file_or_directory.
+std::string TemporaryPrefix(const std::filesystem::path& file) {
+    return file.filename().string() + ".";
+}
+
+// The whole of a regular file, and never more than a profile can be. A missing file gives
+// no_such_file_or_directory.
 std::error_code ReadWholeFile(const std::filesystem::path& path, std::string& text) {
-    text.clear();
-    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd) {
-        if (errno == ENOTDIR) return std::make_error_code(std::errc::no_such_file_or_directory);
-        return LastError();
-    }
-    struct stat status {};
-    if (fstat(fd.get(), &status) != 0) return LastError();
-    if (!S_ISREG(status.st_mode)) return WriteFailure::kNotARegularFile;
-    if (static_cast<uint64_t>(status.st_size) > kMaxFileSize) return WriteFailure::kTooLarge;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = read(fd.get(), buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            const std::error_code error = LastError();
-            text.clear();
-            return error;
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
-        // The file may be growing while it is read.
-        if (text.size() > kMaxFileSize) {
-            text.clear();
+    using Status = file_io::BoundedRead::Status;
+    file_io::BoundedRead read = file_io::ReadBounded(path, kMaxFileSize, file_io::Links::kFollow);
+    text = std::move(read.bytes);
+    switch (read.status) {
+        case Status::kRead:
+            return {};
+        case Status::kMissing:
+            return std::make_error_code(std::errc::no_such_file_or_directory);
+        case Status::kNotARegularFile:
+            return WriteFailure::kNotARegularFile;
+        case Status::kTooLarge:
             return WriteFailure::kTooLarge;
-        }
+        case Status::kFailed:
+            break;
     }
-    return {};
+    return read.error;
 }
 
 std::string ReadFileOrNothing() {
     std::string text;
     if (ReadWholeFile(FilePath(), text)) text.clear();
     return text;
-}
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t count = write(fd, text.data(), text.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-void SyncDirectory(const std::filesystem::path& directory) {
-    const FileDescriptor fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd) fsync(fd.get());
-}
-
-std::string TemporarySuffix() {
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, kTempSuffixCharacters.size() - 1);
-    std::string suffix(kTempSuffixLength, ' ');
-    for (char& c : suffix) c = kTempSuffixCharacters[pick(generator)];
-    return suffix;
-}
-
-bool IsTemporaryName(std::string_view name, std::string_view target) {
-    if (name.size() != target.size() + 1 + kTempSuffixLength) return false;
-    if (name.substr(0, target.size()) != target || name[target.size()] != '.') return false;
-    return name.substr(target.size() + 1).find_first_not_of(kTempSuffixCharacters) ==
-           std::string_view::npos;
-}
-
-// A new file beside `file`, named after it, created with the mode new files get under the umask.
-FileDescriptor CreateTemporary(const std::filesystem::path& file, std::string& temporary) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = file.string() + "." + TemporarySuffix();
-        FileDescriptor fd(
-            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
-        if (fd || errno != EEXIST) return fd;
-    }
-    return FileDescriptor();
-}
-
-// Writes a temporary file beside `file`, puts it on disk and renames it over `file`, so a reader
-// or a crash sees either the old file or the new one, never a part. `mode` is the mode to keep;
-// without one the file gets what new files get under the umask.
-std::error_code ReplaceFile(const std::filesystem::path& file, std::string_view text,
-                            std::optional<mode_t> mode) {
-    std::string temporary;
-    FileDescriptor fd = CreateTemporary(file, temporary);
-    if (!fd) return LastError();
-    std::error_code error;
-    if (!WriteAll(fd.get(), text) || (mode && fchmod(fd.get(), *mode) != 0) ||
-        fsync(fd.get()) != 0) {
-        error = LastError();
-    }
-    if (!fd.Close() && !error) error = LastError();
-    if (!error && rename(temporary.c_str(), file.c_str()) != 0) error = LastError();
-    if (error) {
-        unlink(temporary.c_str());
-        return error;
-    }
-    const std::filesystem::path directory = file.parent_path();
-    SyncDirectory(directory.empty() ? std::filesystem::path(".") : directory);
-    return {};
 }
 
 // The mode a replacement keeps: that of the regular file at `file`, if there is one.
@@ -415,7 +307,7 @@ void RemoveStaleTemporaries() {
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
          it.increment(error)) {
         const std::filesystem::path& path = it->path();
-        if (!IsTemporaryName(path.filename().string(), kFileName)) continue;
+        if (!file_io::IsTemporaryName(path.filename().string(), kTemporaryPrefix)) continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) {
             std::filesystem::remove(path, ignored);
@@ -503,27 +395,65 @@ std::filesystem::path Directory() {
 
 std::filesystem::path FilePath() { return Directory() / kFileName; }
 
-Snapshot::Snapshot() : text(ReadFileOrNothing()) {}
+Snapshot::Snapshot() : Snapshot(ReadFileOrNothing()) {}
 
-Snapshot::Snapshot(std::string content) : text(std::move(content)) {}
+// One pass over the lines: only the first block of a name is ever searched, so a later block
+// of the same name is passed over.
+Snapshot::Snapshot(std::string_view text) : size(text.size()) {
+    // Where the entries go: nowhere before the first block, nor in a later block of a name.
+    constexpr std::size_t kPassedOver = std::string::npos;
+    std::size_t current = kPassedOver;
+    for (const Line& line : SplitLines(text)) {
+        const ParsedLine parsed = ParseLine(text, line);
+        if (parsed.kind == LineKind::kSection) {
+            const bool first = positions.try_emplace(Lower(parsed.name), sections.size()).second;
+            current = first ? sections.size() : kPassedOver;
+            if (first) sections.push_back({std::string(parsed.name), {}});
+        } else if (parsed.kind == LineKind::kEntry && current != kPassedOver) {
+            sections[current].entries.emplace_back(parsed.name, WithoutQuotes(parsed.value));
+        }
+    }
+}
+
+const Snapshot::Section* Snapshot::Find(std::string_view section) const {
+    const auto found = positions.find(Lower(section));
+    return found == positions.end() ? nullptr : &sections[found->second];
+}
+
+std::optional<std::string_view> Snapshot::Value(std::string_view section,
+                                                std::string_view key) const {
+    const Section* block = Find(section);
+    if (block == nullptr) return std::nullopt;
+    for (const auto& [name, value] : block->entries) {
+        if (EqualsIgnoringCase(name, key)) return value;
+    }
+    return std::nullopt;
+}
 
 int32_t Snapshot::ReadInt(std::string_view section, std::string_view key, int32_t fallback) const {
-    const std::optional<std::string_view> value = Document(text).FindValue(section, key);
+    const std::optional<std::string_view> value = Value(section, key);
     if (!value || value->empty()) return fallback;
     return ParseLeadingInt(*value);
 }
 
 std::string Snapshot::ReadString(std::string_view section, std::string_view key,
                                  std::string_view fallback, std::size_t bufferSize) const {
-    const std::optional<std::string_view> value = Document(text).FindValue(section, key);
+    const std::optional<std::string_view> value = Value(section, key);
     return CutToBuffer(value ? *value : fallback, bufferSize);
 }
 
 std::vector<std::pair<std::string, std::string>> Snapshot::Entries(std::string_view section) const {
-    return Document(text).Entries(section);
+    const Section* block = Find(section);
+    if (block == nullptr) return {};
+    return block->entries;
 }
 
-std::vector<std::string> Snapshot::Sections() const { return Document(text).Sections(); }
+std::vector<std::string> Snapshot::Sections() const {
+    std::vector<std::string> names;
+    names.reserve(sections.size());
+    for (const Section& section : sections) names.push_back(section.name);
+    return names;
+}
 
 int32_t ReadInt(std::string_view section, std::string_view key, int32_t fallback) {
     return Snapshot().ReadInt(section, key, fallback);
@@ -553,7 +483,7 @@ std::error_code WriteStrings(std::string_view section, const KeyValues& values,
     for (const std::string& key : removedKeys)
         updated = WithoutKey(std::move(updated), section, key);
     if (updated == text) return {};
-    return ReplaceFile(file, updated, ModeToKeep(file));
+    return file_io::ReplaceAtomically(file, updated, ModeToKeep(file), TemporaryPrefix(file));
 }
 
 std::error_code WriteString(std::string_view section, std::string_view key,
@@ -567,7 +497,7 @@ void Flush() {}
 std::error_code CopyTo(const std::filesystem::path& target) {
     std::string text;
     if (const std::error_code error = ReadWholeFile(FilePath(), text)) return error;
-    return ReplaceFile(target, text, ModeToKeep(target));
+    return file_io::ReplaceAtomically(target, text, ModeToKeep(target), TemporaryPrefix(target));
 }
 
 Lock::Lock() {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -51,12 +53,12 @@ void Flush();
 std::error_code CopyTo(const std::filesystem::path& target);
 
 // The file as it stood when constructed, for a caller that reads many keys at once: the same
-// answers as the free functions, from one read of the file.
+// answers as the free functions, from one read and one parse of the file.
 class Snapshot {
   public:
     Snapshot();
     // A profile that did not come from the file, such as one received by mail.
-    explicit Snapshot(std::string content);
+    explicit Snapshot(std::string_view content);
 
     int32_t ReadInt(std::string_view section, std::string_view key, int32_t fallback) const;
     std::string ReadString(std::string_view section, std::string_view key,
@@ -68,10 +70,19 @@ class Snapshot {
     // out, as only its first block is ever searched.
     std::vector<std::string> Sections() const;
     // The file's length in bytes.
-    std::size_t Size() const { return text.size(); }
+    std::size_t Size() const { return size; }
 
   private:
-    std::string text;
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> entries;  // as Entries gives them
+    };
+    const Section* Find(std::string_view section) const;
+    std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
+
+    std::size_t size = 0;
+    std::vector<Section> sections;                 // the first block of each name, in file order
+    std::map<std::string, std::size_t> positions;  // lower-case name: its place in `sections`
 };
 
 // Holds the exclusive lock on the profile across a read-then-write sequence, so another running

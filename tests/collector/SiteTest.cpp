@@ -1,6 +1,7 @@
 // The published pages: split into pages of players, linked to one another, dated, and written
 // only when what they say changed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -187,6 +188,20 @@ TEST_F(Site, ARunRewritesOnlyChangedPagesAndClearsWhatIsGone) {
               (std::vector<std::string>{".zambrola-Xy34Zw", "Wynik_3_5_8_8_1_1.html",
                                         "Wynik_tygodnia.html", "favicon.ico", "index.html"}));
     EXPECT_EQ(Page("Wynik_3_5_8_8_1_1.html").find("20\u00d712"), std::string::npos);
+}
+
+// What stands where a page goes is looked at before it is read: a pipe, which a reader would
+// wait on for ever, or a folder is no page as it stands, and a page replaces the pipe.
+TEST_F(Site, APipeOrAFolderWhereAPageGoesIsNeverWaitedOn) {
+    fs::create_directories(Dir());
+    ASSERT_EQ(mkfifo((Dir() / "index.html").c_str(), 0600), 0);
+    WriteRankingSite({Players(kStandardPlus, 1)}, Dir(), kPublished);
+    EXPECT_TRUE(fs::is_regular_file(Dir() / "index.html"));
+    EXPECT_NE(Page("index.html").find("graczy: 1"), std::string::npos);
+
+    fs::create_directory(Dir() / "Wynik_-1_6_20_12_1_0.html");
+    EXPECT_THROW(WriteRankingSite({Players(kCustom, 1)}, Dir(), kPublished), SiteError);
+    EXPECT_TRUE(fs::is_directory(Dir() / "Wynik_-1_6_20_12_1_0.html"));
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
+#include <time.h>
+
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -131,6 +135,53 @@ TEST_F(ProfileRead, SnapshotOfReceivedTextIgnoresTheFileAndListsEachSectionOnce)
     EXPECT_EQ(received.ReadString("Ogolne", "Gracz", "", 100), "Ala");
     EXPECT_EQ(received.Sections(), (std::vector<std::string>{"Ogolne", "Wynik_3_5_8_8_1_1", "x"}));
     EXPECT_TRUE(profile::Snapshot("").Sections().empty());
+}
+
+// CPU time this process has used, in seconds: unlike the clock on the wall, no other program
+// running meanwhile adds to it.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The shortest of a few runs, as the one least disturbed.
+template <typename Work>
+double LeastCpuSeconds(Work work) {
+    double least = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const double start = CpuSeconds();
+        work();
+        least = std::min(least, CpuSeconds() - start);
+    }
+    return least;
+}
+
+// A received profile of 2 MB in 200 sections, each read as the collector reads a submission:
+// the listing and every section's entries together cost a few parses of the text at most, not
+// one parse per section.
+TEST_F(ProfileRead, SnapshotParsesAManySectionProfileOnce) {
+    std::string text;
+    for (int section = 0; section < 200; ++section) {
+        text += "[Wynik_3_5_8_8_1_" + std::to_string(section) + "]\r\nLiczba=100\r\n";
+        for (int entry = 1; entry <= 100; ++entry) {
+            text += "Wynik_" + std::to_string(entry) + "=" + std::string(90, '7') + "\r\n";
+        }
+    }
+    ASSERT_GT(text.size(), std::size_t{2'000'000});
+    const double parse = LeastCpuSeconds([&] { profile::Snapshot{text}.Size(); });
+    const profile::Snapshot snapshot(text);
+    std::size_t entries = 0;
+    const double readAll = LeastCpuSeconds([&] {
+        entries = 0;
+        for (const std::string& section : snapshot.Sections()) {
+            if (snapshot.ReadInt(section, "Liczba", 0) > 0) {
+                entries += snapshot.Entries(section).size();
+            }
+        }
+    });
+    EXPECT_EQ(entries, std::size_t{200} * 101);
+    EXPECT_LT(readAll, 10 * parse) << "reading took " << readAll << " s, one parse " << parse;
 }
 
 TEST_F(ProfileRead, DirectoryFollowsTheEnvironmentOnEveryCall) {

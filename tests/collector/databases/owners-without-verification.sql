@@ -1,0 +1,24 @@
+-- The collector once names had owners and scores arrival times, before verification.
+CREATE TABLE files(name TEXT PRIMARY KEY, rejection TEXT) WITHOUT ROWID;
+CREATE TABLE messages(key TEXT PRIMARY KEY, sender TEXT NOT NULL, player TEXT NOT NULL)
+    WITHOUT ROWID;
+CREATE TABLE scores(
+    player TEXT NOT NULL, scheme INTEGER NOT NULL, colors INTEGER NOT NULL,
+    columns INTEGER NOT NULL, rows INTEGER NOT NULL, refill INTEGER NOT NULL,
+    shift_right INTEGER NOT NULL, entry INTEGER NOT NULL, score INTEGER NOT NULL,
+    tag INTEGER NOT NULL, message TEXT NOT NULL, first_seen INTEGER,
+    PRIMARY KEY(player, scheme, colors, columns, rows, refill, shift_right, entry, score, tag)
+) WITHOUT ROWID;
+CREATE TABLE addresses(player TEXT NOT NULL, address TEXT NOT NULL,
+    PRIMARY KEY(player, address)) WITHOUT ROWID;
+CREATE TABLE removed_players(player TEXT PRIMARY KEY) WITHOUT ROWID;
+INSERT INTO files VALUES('1.a', NULL), ('2.b', NULL), ('3.c', 'nazwa gracza należy do innego adresu');
+INSERT INTO messages VALUES('id:a@x', 'Ala@X', 'Ala'), ('id:b@x', 'bob@x', 'Bob');
+INSERT INTO scores VALUES
+    ('Ala', 3, 5, 8, 8, 1, 1, 1, 312, 11, 'id:a@x', 1700000000),
+    ('Ala', 3, 5, 8, 8, 1, 1, 2, 200, 12, 'id:a@x', 1700000000),
+    ('Bob', 3, 5, 8, 8, 1, 1, 1, 312, 21, 'id:b@x', 1700086400),
+    ('Bob', 0, 3, 8, 8, 0, 0, 1, 150, 22, 'id:b@x', NULL);
+-- Bob's name may also come from his second address; Ewa was taken off the ranking.
+INSERT INTO addresses VALUES('Ala', 'ala@x'), ('Bob', 'bob@x'), ('Bob', 'bob@home');
+INSERT INTO removed_players VALUES('Ewa');
