@@ -35,9 +35,6 @@ QPoint PixelUnder(QPointF position) {
     return {int(std::floor(position.x())), int(std::floor(position.y()))};
 }
 
-int BoardWidth() { return g_settings.columns * g_settings.cellSize; }
-int BoardHeight() { return g_settings.rows * g_settings.cellSize; }
-
 // The balls' sheet at `scale`, marked or plain as the player chose, its sprites resized to
 // `cellPixels` for a board shown scaled down.
 const QImage* BallSheet(int scale, int cellPixels) {
@@ -207,8 +204,8 @@ void CGameDlg::paintEvent(QPaintEvent* event) {
 
 // Without its sprite sheet the pass paints nothing at all, band included; the next one tries
 // again. On a screen of device-pixel ratio 2 the sheet drawn at twice the size keeps balls sharp.
-// A board scaled down takes its sprites resized to the cells' size on the device, and its band
-// is painted through the same scale. The outline and the cursor go over the finished balls, each
+// A board scaled down takes its sprites resized to the cells' size on the device; the band keeps
+// its size and its text. The outline and the cursor go over the finished balls, each
 // part of the dirty region on its own: after a change of group that is the cells of two groups,
 // not the rectangle around them.
 void CGameDlg::OnPaint(QPainter& painter, const QRegion& dirty) {
@@ -223,7 +220,6 @@ void CGameDlg::OnPaint(QPainter& painter, const QRegion& dirty) {
     if (sheet == nullptr) return;
     for (const QRect& part : dirty) PaintBoard(painter, *sheet, view.CellExtent() * scale, part);
     marks.Paint(painter, dirty.boundingRect());
-    if (view.IsScaled()) painter.scale(view.Scale(), view.Scale());
     PaintStatus(painter);
 }
 
@@ -242,7 +238,7 @@ void CGameDlg::PaintBoard(QPainter& painter, const QImage& sheet, int cellPixels
 }
 
 void CGameDlg::PaintStatus(QPainter& painter) {
-    const QRect band(0, BoardHeight(), BoardWidth(), kBandHeight);
+    const QRect band = view.BandRect();
     painter.fillRect(band, Qt::black);
 
     std::vector<uint32_t> colourCounts;
@@ -256,8 +252,7 @@ void CGameDlg::PaintStatus(QPainter& painter) {
                      ScoreLine(board.total, board.active != 0, colourCounts));
     painter.drawText(band, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      PointsText(board.hoverPoints));
-    const QRect helpLine(0, BoardHeight() + kHelpLineOffset, BoardWidth(),
-                         kBandHeight - kHelpLineOffset);
+    const QRect helpLine = band.adjusted(0, kHelpLineOffset, 0, 0);
     painter.drawText(helpLine, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, HelpLine());
 }
 
