@@ -1,7 +1,7 @@
 // Where the board and its status band lie in the game window: at their own size when the window
 // fits the room its screen leaves, otherwise with the cells scaled down until it does; the band
-// keeps its height. A cell keeps a whole number of window pixels, so every repaint draws each cell in the same place and a
-// pointer position falls in exactly the cell drawn under it.
+// keeps its height. A cell keeps a whole number of window pixels, so every repaint draws each cell
+// in the same place and a pointer position falls in exactly the cell drawn under it.
 #pragma once
 
 #include <QPoint>
