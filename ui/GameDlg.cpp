@@ -266,6 +266,11 @@ void CGameDlg::mousePressEvent(QMouseEvent* event) {
     CDialog::mousePressEvent(event);
 }
 
+void CGameDlg::leaveEvent(QEvent* event) {
+    OnMouseLeave();
+    CDialog::leaveEvent(event);
+}
+
 // Every movement repaints the band, whether or not the points changed. Of the board only what the
 // outline leaves or reaches needs painting: nothing while the pointer stays in one group. While
 // the cursor shows, only a real movement over the board hands the lead back to the pointer.
@@ -282,6 +287,12 @@ void CGameDlg::OnMouseMove(QPoint point) {
     }
     board.UpdateHover(column, row);
     RepaintWithBand(changed + marks.OutlineGroupAt(board, column, row));
+}
+
+// The outline is the pointer's until the cursor shows, and goes with it; the band keeps its points
+// as the game always has.
+void CGameDlg::OnMouseLeave() {
+    if (!marks.CursorShown()) update(marks.OutlineGroupAt(board, -1, -1));
 }
 
 void CGameDlg::OnLButtonDown(QPoint point) {

@@ -61,10 +61,12 @@ class CGameDlg : public CDialog {
     void PaintStatus(QPainter& painter);
     void OnMouseMove(QPoint point);
     void OnLButtonDown(QPoint point);
+    void OnMouseLeave();
 
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     void PaintBoard(QPainter& painter, const QImage& sheet, int cellPixels, QRect dirty);

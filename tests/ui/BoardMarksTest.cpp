@@ -156,6 +156,42 @@ TEST_F(MarksPictureTest, TheOutlineRunsAlongTheBorderOfTheGroupUnderThePointer) 
     });
 }
 
+// The pointer's outline goes when the pointer leaves the window, and only the group's cells are
+// repainted: the band keeps the points. The cursor's outline stays, as the cursor does.
+TEST_F(MarksPictureTest, LeavingTheWindowTakesThePointersOutlineAndLeavesThePoints) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayRingAndPair(dialog.board);
+        MovePointer(dialog, QPoint(250, 420));
+        dialog.repaint();
+        const QImage plain = FullRender(dialog);
+        const int ratio = qRound(dialog.devicePixelRatio());
+        const auto leave = [&] {
+            QEvent event(QEvent::Leave);
+            QApplication::sendEvent(&dialog, &event);
+            ProcessEvents();
+        };
+        MovePointer(dialog, Centre(7, 7));
+        ExpectOutlineOf(kRingGroup, plain, Shown(dialog), ratio);
+        PaintCounter paints(dialog);
+        leave();
+        EXPECT_EQ(paints.painted, CellsRegion(kRingGroup));
+        EXPECT_EQ(dialog.board.hoverPoints, 156);
+        EXPECT_EQ(Shown(dialog), FullRender(dialog));
+        ExpectOutlineOf({}, plain, Shown(dialog), ratio);
+
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}) {
+            Press(dialog, key);
+        }
+        ASSERT_EQ(dialog.CursorCell(), QPoint(1, 2));
+        leave();
+        const QRect cursorCell = InDevicePixels(dialog, CellRect(1, 2));
+        EXPECT_EQ(Shown(dialog), FullRender(dialog));
+        ExpectOutlineOf(kPair, plain, Shown(dialog), ratio, cursorCell);
+        EXPECT_EQ(dialog.board.hoverPoints, 2);
+    });
+}
+
 // The cursor's frame shows on its cell alone, and every partial repaint that the keys and the
 // pointer cause leaves the picture of a full one.
 TEST_F(MarksPictureTest, KeysAndPointerLeaveThePictureOfAFullRepaint) {
