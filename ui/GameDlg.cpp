@@ -185,6 +185,24 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
         case Qt::Key_Down:
             MoveCursor(0, 1);
             break;
+        case Qt::Key_Home:
+            MoveCursorTo(QPoint(0, marks.CursorCell().y()));
+            break;
+        case Qt::Key_End:
+            MoveCursorTo(QPoint(g_settings.columns - 1, marks.CursorCell().y()));
+            break;
+        case Qt::Key_PageUp:
+            MoveCursorTo(QPoint(marks.CursorCell().x(), 0));
+            break;
+        case Qt::Key_PageDown:
+            MoveCursorTo(QPoint(marks.CursorCell().x(), g_settings.rows - 1));
+            break;
+        case Qt::Key_Tab:
+            MoveCursorToGroup(!(message->modifiers() & Qt::ShiftModifier));
+            break;
+        case Qt::Key_Backtab:
+            MoveCursorToGroup(false);
+            break;
         case Qt::Key_Space:
             PlayAtCursor();
             break;
@@ -302,11 +320,13 @@ void CGameDlg::OnLButtonDown(QPoint point) {
 }
 
 // A press that plays no move changes nothing and repaints nothing. The move that ends the game is
-// announced over the repainted board and recorded once the player has closed the message. The
-// outlined group is gone with the move; the band keeps its points until the pointer moves.
+// announced over the repainted board and recorded once the player has closed the message. A
+// cursor left on an empty cell goes to the nearest ball. The outlined group is gone with the move;
+// the band keeps its points until the pointer moves.
 void CGameDlg::PlayMoveAt(int column, int row) {
     if (!board.PlayMove(column, row)) return;
     marks.Forget();
+    marks.KeepCursorOnBall(board);
     update();
     if (board.active != 0) return;
     AfxMessageBox(QStringLiteral("Koniec gry.\nWynik: ") +
@@ -321,7 +341,18 @@ void CGameDlg::MoveCursor(int columns, int rows) {
     RepaintWithBand(changed + HoverAtCursor());
 }
 
-// Once played, the cursor's cell holds what fell into it: its group leads the outline and points.
+void CGameDlg::MoveCursorTo(QPoint cell) {
+    const QRegion changed = marks.MoveCursorTo(cell);
+    RepaintWithBand(changed + HoverAtCursor());
+}
+
+void CGameDlg::MoveCursorToGroup(bool forward) {
+    const QRegion changed = marks.MoveCursorToGroup(board, forward);
+    RepaintWithBand(changed + HoverAtCursor());
+}
+
+// Once played, the cursor's cell holds what fell into it, or the cursor has gone to the nearest
+// ball: its group leads the outline and points.
 void CGameDlg::PlayAtCursor() {
     if (!marks.CursorShown()) return;
     const QPoint cell = marks.CursorCell();

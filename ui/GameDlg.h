@@ -52,7 +52,8 @@ class CGameDlg : public CDialog {
     void OnOK() override;
     // Escape, the close box and Alt+F4: asks "Zamknąć się?"; Yes saves the settings and closes.
     void OnCancel() override;
-    // Without Alt: the function keys, the arrows, Space and K; and Alt+F4. Never swallows a key.
+    // Without Alt: the function keys, the arrows, Home, End, PgUp, PgDn, Tab, Space and K; and
+    // Alt+F4. Never swallows a key.
     bool PreTranslateMessage(QKeyEvent* message) override;
 
     // Paints what `dirty` reaches of the board, the outline and the cursor over it, and the whole
@@ -79,6 +80,10 @@ class CGameDlg : public CDialog {
     void PlayMoveAt(int column, int row);
     // Arrows: shows or moves the cursor; its group then leads the outline and the band's points.
     void MoveCursor(int columns, int rows);
+    // Home, End, PgUp, PgDn: the cursor to the end of its row or column.
+    void MoveCursorTo(QPoint cell);
+    // Tab, Shift+Tab: the cursor to the next or previous group that a move would take.
+    void MoveCursorToGroup(bool forward);
     // Space: the move under the cursor, when it shows.
     void PlayAtCursor();
     // K: a mark on every ball, or none.
