@@ -16,6 +16,7 @@
 #include "storage/Settings.h"
 #include "ui/AboutDlg.h"
 #include "ui/BallSymbols.h"
+#include "ui/HelpDlg.h"
 #include "ui/MessageBox.h"
 #include "ui/ScoresDlg.h"
 #include "ui/SettingsDlg.h"
@@ -134,6 +135,11 @@ void CGameDlg::ShowSendScoresDialog() {
     dialog.DoModal();
 }
 
+void CGameDlg::ShowHelpDialog() {
+    CHelpDlg dialog(this);
+    dialog.DoModal();
+}
+
 void CGameDlg::ShowAboutDialog() {
     CAboutDlg dialog(this);
     dialog.DoModal();
@@ -158,6 +164,9 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
         return CDialog::PreTranslateMessage(message);
     }
     switch (message->key()) {
+        case Qt::Key_F1:
+            ShowHelpDialog();
+            break;
         case Qt::Key_F2:
             StartNewGame();
             break;

@@ -35,7 +35,8 @@ class CGameDlg : public CDialog {
     // F2: deals a new game; the one in progress is not recorded.
     void StartNewGame();
 
-    // F3, F4, F11, F12.
+    // F1, F3, F4, F11, F12.
+    void ShowHelpDialog();
     void ShowSettingsDialog();
     void ShowScoresDialog();
     void ShowSendScoresDialog();
