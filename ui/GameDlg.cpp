@@ -298,6 +298,15 @@ void CGameDlg::leaveEvent(QEvent* event) {
     CDialog::leaveEvent(event);
 }
 
+// The window's size is fixed, so it offers no maximise; Qt's own title bar on Wayland has the
+// button all the same, and a press on it is undone here.
+void CGameDlg::changeEvent(QEvent* event) {
+    CDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    }
+}
+
 // Every movement repaints the band, whether or not the points changed. Of the board only what the
 // outline leaves or reaches needs painting: nothing while the pointer stays in one group. While
 // the cursor shows, only a real movement over the board hands the lead back to the pointer.

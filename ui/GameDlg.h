@@ -69,6 +69,7 @@ class CGameDlg : public CDialog {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void PaintBoard(QPainter& painter, const QImage& sheet, int cellPixels, QRect dirty);
