@@ -211,6 +211,7 @@ TEST_F(LaunchersTest, AltWithAFunctionKeyRunsNoCommandAndAltF4AsksToClose) {
         EXPECT_FALSE(WithNextDialog<CSettingsDlg>(altPress(Qt::Key_F3), ignore));
         EXPECT_FALSE(WithNextDialog<CSendScoresDlg>(altPress(Qt::Key_F11), ignore));
         EXPECT_FALSE(WithNextDialog<CAboutDlg>(altPress(Qt::Key_F12), ignore));
+        EXPECT_FALSE(WithNextDialog<CHelpDlg>(altPress(Qt::Key_F1), ignore));
         EXPECT_EQ(window.board.total, 77);
         EXPECT_EQ(Cells(window.board), cells);
         EXPECT_TRUE(Messages().isEmpty());
