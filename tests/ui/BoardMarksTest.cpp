@@ -555,6 +555,14 @@ TEST_F(GameWindowTest, TabAndTheEndKeysJumpTheCursor) {
             EXPECT_EQ(dialog.board.hoverPoints, step.points);
         }
         EXPECT_EQ(dialog.board.total, 0);
+
+        // Without the ring and the pair no group is left to go to: the cursor stays.
+        for (QPoint cell : kRingGroup) dialog.board.SetCell(cell.x(), cell.y(), 0);
+        for (QPoint cell : kPair) dialog.board.SetCell(cell.x(), cell.y(), 0);
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            Press(dialog, key);
+            EXPECT_EQ(dialog.CursorCell(), QPoint(6, 3)) << key;
+        }
     });
     EXPECT_TRUE(boxes.seen.empty());
 }
