@@ -11,11 +11,7 @@ int FloorDiv(int value, int divisor) {
 
 // Only the cells shrink: the band keeps its height, so that its texts stay readable.
 BoardView::BoardView(int columnCount, int rowCount, int ballSize, int bandHeight, QSize room)
-    : columns(columnCount),
-      rows(rowCount),
-      cellSize(ballSize),
-      cellExtent(ballSize),
-      bandExtent(bandHeight) {
+    : columns(columnCount), rows(rowCount), cellExtent(ballSize), bandExtent(bandHeight) {
     const auto fits = [&](int extent) {
         return columns * extent <= room.width() && rows * extent + bandExtent <= room.height();
     };

@@ -32,7 +32,6 @@ class BoardView {
   private:
     int columns = 0;
     int rows = 0;
-    int cellSize = 1;
     int cellExtent = 1;
     int bandExtent = 0;
 };
