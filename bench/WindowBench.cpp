@@ -238,7 +238,7 @@ BENCHMARK(BM_ClientCopy_100x100)->Unit(benchmark::kMicrosecond);
 
 // The scaled 100 × 100 board of 50-pixel balls on the benchmarks' screen: cells of 14 pixels.
 void BM_ClientCopy_100x100_Scaled(benchmark::State& state) {
-    Copy(state, QSize(1400, 1400 + kBandHeight * 14 / 50));
+    Copy(state, QSize(1400, 1400 + kBandHeight));
 }
 BENCHMARK(BM_ClientCopy_100x100_Scaled)->Unit(benchmark::kMicrosecond);
 

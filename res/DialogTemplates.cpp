@@ -6,7 +6,7 @@ namespace {
 
 using enum ControlKind;
 
-const std::array<DialogTemplate, 5> kTemplates = {{
+const std::array<DialogTemplate, 6> kTemplates = {{
     {IDD_ABOUT,
      "Zambrola",
      {0, 0, 235, 55},
@@ -69,6 +69,34 @@ const std::array<DialogTemplate, 5> kTemplates = {{
          {IDC_PLAYER_NAME, Edit, nullptr, {112, 10, 100, 14}, true},
          {IDOK, DefaultPushButton, "OK", {103, 33, 50, 14}, true},
          {IDCANCEL, PushButton, "Anuluj", {162, 33, 50, 14}, true},
+     }},
+    {IDD_HELP,
+     "Pomoc",
+     {0, 0, 270, 160},
+     false,
+     {
+         {IDC_STATIC,
+          Label,
+          "Kliknij kulkę, która dotyka kulki tego samego koloru: znika cała\n"
+          "ich grupa, a n kulek daje n×(n−1) punktów. Gra kończy się, gdy\n"
+          "żadne dwie sąsiednie kulki nie mają tego samego koloru.",
+          {7, 7, 200, 26},
+          false},
+         {IDC_STATIC,
+          Label,
+          "F1\nF2\nF3\nF4\nF11\nF12\nStrzałki\nHome, End\nPgUp, PgDn\nTab, Shift+Tab\n"
+          "Spacja\nK\nP\nEsc",
+          {7, 38, 62, 115},
+          false},
+         {IDC_STATIC,
+          Label,
+          "pomoc\nnowa gra\nustawienia\nwyniki\nwyślij wyniki\no grze\n"
+          "kursor o jedno pole\npoczątek i koniec wiersza\ngóra i dół kolumny\n"
+          "następna i poprzednia grupa\nusuwa grupę pod kursorem\nznaczki na kulkach\n"
+          "paleta dla nierozróżniających kolorów\nzamknięcie gry",
+          {72, 38, 191, 115},
+          false},
+         {IDOK, DefaultPushButton, "OK", {213, 7, 50, 14}, true},
      }},
 }};
 

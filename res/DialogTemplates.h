@@ -11,6 +11,7 @@ inline constexpr int IDD_SCORES = 131;
 inline constexpr int IDD_SETTINGS = 133;
 inline constexpr int IDD_GAME = 140;
 inline constexpr int IDD_SEND_SCORES = 141;
+inline constexpr int IDD_HELP = 142;
 
 // Control ids that the dialogs address. Labels carry no id.
 inline constexpr int IDC_STATIC = -1;

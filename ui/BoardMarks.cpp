@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainter>
 #include <algorithm>
+#include <iterator>
 
 #include "game/CellReference.h"
 #include "game/GameSettings.h"
@@ -20,6 +21,49 @@ void FillRing(QPainter& painter, const QRect& outer, int width, const QColor& co
     painter.fillRect(outer.left(), outer.bottom() + 1 - width, outer.width(), width, colour);
     painter.fillRect(outer.left(), outer.top(), width, outer.height(), colour);
     painter.fillRect(outer.right() + 1 - width, outer.top(), width, outer.height(), colour);
+}
+
+// Cells as one number in reading order.
+int ReadingIndex(QPoint cell) { return CellIndex(cell.x(), cell.y()); }
+QPoint CellOfIndex(int index) { return {index % g_settings.columns, index / g_settings.columns}; }
+
+// Each group that a move would take, by its first cell in reading order (the cells in reading
+// order, each group's first cell first), and for every cell the first cell of its group (or -1
+// for a ball alone and an empty cell).
+struct GroupStarts {
+    std::vector<int> starts;
+    std::vector<int> startOf;
+};
+
+GroupStarts FindGroupStarts(const CBoard& board) {
+    const int cellCount = g_settings.columns * g_settings.rows;
+    GroupStarts groups{{}, std::vector<int>(static_cast<size_t>(cellCount), -1)};
+    std::vector<int> pending;
+    for (int index = 0; index < cellCount; ++index) {
+        const QPoint first = CellOfIndex(index);
+        if (groups.startOf[index] >= 0 || board.GetCell(first.x(), first.y()) == 0 ||
+            !board.HasSameNeighbour(first.x(), first.y())) {
+            continue;
+        }
+        const int colour = board.GetCell(first.x(), first.y());
+        groups.starts.push_back(index);
+        groups.startOf[index] = index;
+        pending.assign(1, index);
+        while (!pending.empty()) {
+            const QPoint cell = CellOfIndex(pending.back());
+            pending.pop_back();
+            for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                const QPoint next = cell + step;
+                if (!IsOnBoard(next.x(), next.y()) || board.GetCell(next.x(), next.y()) != colour)
+                    continue;
+                const int nextIndex = ReadingIndex(next);
+                if (groups.startOf[nextIndex] >= 0) continue;
+                groups.startOf[nextIndex] = index;
+                pending.push_back(nextIndex);
+            }
+        }
+    }
+    return groups;
 }
 
 }  // namespace
@@ -53,20 +97,33 @@ void CBoardMarks::Forget() {
 }
 
 QRegion CBoardMarks::MoveCursor(int columns, int rows) {
-    if (!cursorShown) {
-        cursorShown = true;
-        return CellRect(cursor.x(), cursor.y());
+    if (!cursorShown) return PlaceCursor(cursor);
+    return PlaceCursor(QPoint(std::clamp(cursor.x() + columns, 0, g_settings.columns - 1),
+                              std::clamp(cursor.y() + rows, 0, g_settings.rows - 1)));
+}
+
+QRegion CBoardMarks::MoveCursorTo(QPoint cell) { return PlaceCursor(cell); }
+
+QRegion CBoardMarks::MoveCursorToGroup(const CBoard& board, bool forward) {
+    const GroupStarts groups = FindGroupStarts(board);
+    if (groups.starts.empty()) return PlaceCursor(cursor);
+    const int own = groups.startOf[ReadingIndex(cursor)];
+    const int from = own >= 0 ? own : ReadingIndex(cursor);
+    int target = 0;
+    if (forward) {
+        const auto next = std::upper_bound(groups.starts.begin(), groups.starts.end(), from);
+        target = next != groups.starts.end() ? *next : groups.starts.front();
+    } else {
+        const auto next = std::lower_bound(groups.starts.begin(), groups.starts.end(), from);
+        target = next != groups.starts.begin() ? *std::prev(next) : groups.starts.back();
     }
-    const QRegion left = CellRect(cursor.x(), cursor.y());
-    cursor = QPoint(std::clamp(cursor.x() + columns, 0, g_settings.columns - 1),
-                    std::clamp(cursor.y() + rows, 0, g_settings.rows - 1));
-    return left + CellRect(cursor.x(), cursor.y());
+    return PlaceCursor(CellOfIndex(target));
 }
 
 QRegion CBoardMarks::HideCursor() {
     if (!cursorShown) return {};
     cursorShown = false;
-    return CellRect(cursor.x(), cursor.y());
+    return CursorRect();
 }
 
 void CBoardMarks::KeepCursorOnBoard() {
@@ -74,15 +131,46 @@ void CBoardMarks::KeepCursorOnBoard() {
                     std::min(cursor.y(), g_settings.rows - 1));
 }
 
+void CBoardMarks::KeepCursorOnBall(const CBoard& board) {
+    if (board.GetCell(cursor.x(), cursor.y()) != 0) return;
+    const QPoint emptied = cursor;
+    int nearest = -1;
+    for (int row = 0; row < g_settings.rows; ++row) {
+        for (int column = 0; column < g_settings.columns; ++column) {
+            if (board.GetCell(column, row) == 0) continue;
+            const QPoint step = QPoint(column, row) - emptied;
+            const int distance = step.x() * step.x() + step.y() * step.y();
+            if (nearest >= 0 && distance >= nearest) continue;
+            nearest = distance;
+            cursor = QPoint(column, row);
+        }
+    }
+}
+
+// The old place when the cursor showed, and the new one.
+QRegion CBoardMarks::PlaceCursor(QPoint cell) {
+    QRegion changed;
+    if (cursorShown) changed = CursorRect();
+    cursorShown = true;
+    cursor = cell;
+    return changed + CursorRect();
+}
+
 void CBoardMarks::Paint(QPainter& painter, const QRect& dirty) const {
     const QRect cells = view.CellsIn(dirty);
     if (cells.isEmpty()) return;
     PaintOutline(painter, cells & groupBounds);
-    if (cursorShown && cells.contains(cursor)) PaintCursor(painter);
+    if (cursorShown && CursorRect().intersects(dirty)) PaintCursor(painter);
 }
 
 QRect CBoardMarks::CellRect(int column, int row) const {
     return view.CellsRect(QRect(column, row, 1, 1));
+}
+
+QRect CBoardMarks::CursorRect() const {
+    const QRect cell = CellRect(cursor.x(), cursor.y());
+    if (view.CellExtent() > kLargestFramedCell) return cell;
+    return cell.adjusted(-2, -2, 2, 2) & view.BoardRect();
 }
 
 bool CBoardMarks::InGroup(int column, int row) const {
@@ -145,9 +233,16 @@ void CBoardMarks::PaintOutlinedCell(QPainter& painter, int column, int row) cons
     }
 }
 
-// Inside the outline's line, so that both show on a cell of the outlined group.
+// Inside the outline's line, so that both show on a cell of the outlined group; around small
+// cells, where the band painted afterwards covers what reaches below the board.
 void CBoardMarks::PaintCursor(QPainter& painter) const {
     const int extent = view.CellExtent();
+    if (extent <= kLargestFramedCell) {
+        const QRect cell = CellRect(cursor.x(), cursor.y());
+        FillRing(painter, cell.adjusted(-1, -1, 1, 1), 1, QColor::fromRgb(kCursorColour));
+        FillRing(painter, cell.adjusted(-2, -2, 2, 2), 1, Qt::black);
+        return;
+    }
     const int inset = OutlineWidth(extent);
     const int width = std::max(1, extent / 15);
     const QRect outer = CellRect(cursor.x(), cursor.y()).adjusted(inset, inset, -inset, -inset);

@@ -33,19 +33,31 @@ class CBoardMarks {
     bool CursorShown() const { return cursorShown; }
     QPoint CursorCell() const { return cursor; }
 
+    // The cursor's moves return the window pixels to repaint.
     // Shows the cursor where it was last (the top-left cell at first) when it is hidden, else
-    // moves it by the given numbers of cells, stopping at the board's edges. Returns the cells to
-    // repaint.
+    // moves it by the given numbers of cells, stopping at the board's edges.
     QRegion MoveCursor(int columns, int rows);
+    // Shows the cursor on `cell`, which lies on the board.
+    QRegion MoveCursorTo(QPoint cell);
+    // Shows the cursor on the first cell, in reading order, of the next (or previous) group that
+    // a move would take, counting on from the first cell of the cursor's own group and wrapping
+    // around at the board's ends. Without such a group the cursor stays where it is.
+    QRegion MoveCursorToGroup(const CBoard& board, bool forward);
     QRegion HideCursor();
     // After the board changed its size, the cursor goes to the nearest cell still on it.
     void KeepCursorOnBoard();
+    // After a move: from a cell left empty the cursor goes to the nearest ball, the first in
+    // reading order of those equally near; on a cleared board it stays.
+    void KeepCursorOnBall(const CBoard& board);
 
     // Outline, then cursor, over the balls that `dirty` (window pixels) reaches.
     void Paint(QPainter& painter, const QRect& dirty) const;
 
   private:
     QRect CellRect(int column, int row) const;
+    // The window pixels the cursor's frame covers: its cell, or around it on small cells.
+    QRect CursorRect() const;
+    QRegion PlaceCursor(QPoint cell);
     bool InGroup(int column, int row) const;
     QRegion GroupCells() const;
     void PaintOutline(QPainter& painter, const QRect& cells) const;
@@ -68,3 +80,6 @@ inline constexpr QRgb kOutlineColour = 0xFFFFFFFF;
 // apart from any ball it touches, and its hue keeps it apart from the white outline.
 inline constexpr QRgb kCursorColour = 0xFFFFFF00;
 constexpr int OutlineWidth(int cellExtent) { return cellExtent >= 40 ? 2 : 1; }
+// On cells this small a frame inside the cell would hide the ball's colour: the cursor is drawn
+// around the cell instead, a yellow ring next to it and a black one outside.
+inline constexpr int kLargestFramedCell = 10;

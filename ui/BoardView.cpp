@@ -9,15 +9,13 @@ int FloorDiv(int value, int divisor) {
 
 }  // namespace
 
-// The band shrinks with the cells; its height is rounded down, so it never outgrows the room.
+// Only the cells shrink: the band keeps its height, so that its texts stay readable.
 BoardView::BoardView(int columnCount, int rowCount, int ballSize, int bandHeight, QSize room)
-    : columns(columnCount), rows(rowCount), cellSize(ballSize), cellExtent(ballSize) {
-    const auto bandAt = [&](int extent) { return bandHeight * extent / cellSize; };
+    : columns(columnCount), rows(rowCount), cellExtent(ballSize), bandExtent(bandHeight) {
     const auto fits = [&](int extent) {
-        return columns * extent <= room.width() && rows * extent + bandAt(extent) <= room.height();
+        return columns * extent <= room.width() && rows * extent + bandExtent <= room.height();
     };
     while (cellExtent > 1 && !fits(cellExtent)) --cellExtent;
-    bandExtent = bandAt(cellExtent);
 }
 
 QRect BoardView::CellsIn(QRect area) const {

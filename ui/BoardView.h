@@ -1,7 +1,7 @@
 // Where the board and its status band lie in the game window: at their own size when the window
-// fits the room its screen leaves, otherwise scaled down, both alike, until it does. A cell keeps
-// a whole number of window pixels, so every repaint draws each cell in the same place and a
-// pointer position falls in exactly the cell drawn under it.
+// fits the room its screen leaves, otherwise with the cells scaled down until it does; the band
+// keeps its height. A cell keeps a whole number of window pixels, so every repaint draws each cell
+// in the same place and a pointer position falls in exactly the cell drawn under it.
 #pragma once
 
 #include <QPoint>
@@ -15,9 +15,6 @@ class BoardView {
     // in a client area of at most `room` (never smaller than one pixel per cell).
     BoardView(int columnCount, int rowCount, int ballSize, int bandHeight, QSize room);
 
-    bool IsScaled() const { return cellExtent != cellSize; }
-    // Window pixels per board pixel: 1 unless scaled.
-    double Scale() const { return double(cellExtent) / cellSize; }
     // A cell's side in window pixels.
     int CellExtent() const { return cellExtent; }
 
@@ -35,7 +32,6 @@ class BoardView {
   private:
     int columns = 0;
     int rows = 0;
-    int cellSize = 1;
     int cellExtent = 1;
     int bandExtent = 0;
 };

@@ -16,6 +16,7 @@
 #include "storage/Settings.h"
 #include "ui/AboutDlg.h"
 #include "ui/BallSymbols.h"
+#include "ui/HelpDlg.h"
 #include "ui/MessageBox.h"
 #include "ui/ScoresDlg.h"
 #include "ui/SettingsDlg.h"
@@ -34,9 +35,6 @@ const QColor kTextColour(0x80, 0x80, 0x80);
 QPoint PixelUnder(QPointF position) {
     return {int(std::floor(position.x())), int(std::floor(position.y()))};
 }
-
-int BoardWidth() { return g_settings.columns * g_settings.cellSize; }
-int BoardHeight() { return g_settings.rows * g_settings.cellSize; }
 
 // The balls' sheet at `scale`, in the palette and marked or plain as the player chose, its sprites
 // resized to `cellPixels` for a board shown scaled down; marks are drawn at that size.
@@ -138,6 +136,11 @@ void CGameDlg::ShowSendScoresDialog() {
     dialog.DoModal();
 }
 
+void CGameDlg::ShowHelpDialog() {
+    CHelpDlg dialog(this);
+    dialog.DoModal();
+}
+
 void CGameDlg::ShowAboutDialog() {
     CAboutDlg dialog(this);
     dialog.DoModal();
@@ -162,6 +165,9 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
         return CDialog::PreTranslateMessage(message);
     }
     switch (message->key()) {
+        case Qt::Key_F1:
+            ShowHelpDialog();
+            break;
         case Qt::Key_F2:
             StartNewGame();
             break;
@@ -189,6 +195,24 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
         case Qt::Key_Down:
             MoveCursor(0, 1);
             break;
+        case Qt::Key_Home:
+            MoveCursorTo(QPoint(0, marks.CursorCell().y()));
+            break;
+        case Qt::Key_End:
+            MoveCursorTo(QPoint(g_settings.columns - 1, marks.CursorCell().y()));
+            break;
+        case Qt::Key_PageUp:
+            MoveCursorTo(QPoint(marks.CursorCell().x(), 0));
+            break;
+        case Qt::Key_PageDown:
+            MoveCursorTo(QPoint(marks.CursorCell().x(), g_settings.rows - 1));
+            break;
+        case Qt::Key_Tab:
+            MoveCursorToGroup(!(message->modifiers() & Qt::ShiftModifier));
+            break;
+        case Qt::Key_Backtab:
+            MoveCursorToGroup(false);
+            break;
         case Qt::Key_Space:
             PlayAtCursor();
             break;
@@ -211,8 +235,8 @@ void CGameDlg::paintEvent(QPaintEvent* event) {
 
 // Without its sprite sheet the pass paints nothing at all, band included; the next one tries
 // again. On a screen of device-pixel ratio 2 the sheet drawn at twice the size keeps balls sharp.
-// A board scaled down takes its sprites resized to the cells' size on the device, and its band
-// is painted through the same scale. The outline and the cursor go over the finished balls, each
+// A board scaled down takes its sprites resized to the cells' size on the device; the band keeps
+// its size and its text. The outline and the cursor go over the finished balls, each
 // part of the dirty region on its own: after a change of group that is the cells of two groups,
 // not the rectangle around them.
 void CGameDlg::OnPaint(QPainter& painter, const QRegion& dirty) {
@@ -227,7 +251,6 @@ void CGameDlg::OnPaint(QPainter& painter, const QRegion& dirty) {
     if (sheet == nullptr) return;
     for (const QRect& part : dirty) PaintBoard(painter, *sheet, view.CellExtent() * scale, part);
     marks.Paint(painter, dirty.boundingRect());
-    if (view.IsScaled()) painter.scale(view.Scale(), view.Scale());
     PaintStatus(painter);
 }
 
@@ -246,7 +269,7 @@ void CGameDlg::PaintBoard(QPainter& painter, const QImage& sheet, int cellPixels
 }
 
 void CGameDlg::PaintStatus(QPainter& painter) {
-    const QRect band(0, BoardHeight(), BoardWidth(), kBandHeight);
+    const QRect band = view.BandRect();
     painter.fillRect(band, Qt::black);
 
     std::vector<uint32_t> colourCounts;
@@ -260,8 +283,7 @@ void CGameDlg::PaintStatus(QPainter& painter) {
                      ScoreLine(board.total, board.active != 0, colourCounts));
     painter.drawText(band, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      PointsText(board.hoverPoints));
-    const QRect helpLine(0, BoardHeight() + kHelpLineOffset, BoardWidth(),
-                         kBandHeight - kHelpLineOffset);
+    const QRect helpLine = band.adjusted(0, kHelpLineOffset, 0, 0);
     painter.drawText(helpLine, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, HelpLine());
 }
 
@@ -273,6 +295,20 @@ void CGameDlg::mouseMoveEvent(QMouseEvent* event) {
 void CGameDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) OnLButtonDown(PixelUnder(event->position()));
     CDialog::mousePressEvent(event);
+}
+
+void CGameDlg::leaveEvent(QEvent* event) {
+    OnMouseLeave();
+    CDialog::leaveEvent(event);
+}
+
+// The window's size is fixed, so it offers no maximise; Qt's own title bar on Wayland has the
+// button all the same, and a press on it is undone here.
+void CGameDlg::changeEvent(QEvent* event) {
+    CDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    }
 }
 
 // Every movement repaints the band, whether or not the points changed. Of the board only what the
@@ -293,6 +329,12 @@ void CGameDlg::OnMouseMove(QPoint point) {
     RepaintWithBand(changed + marks.OutlineGroupAt(board, column, row));
 }
 
+// The outline is the pointer's until the cursor shows, and goes with it; the band keeps its points
+// as the game always has.
+void CGameDlg::OnMouseLeave() {
+    if (!marks.CursorShown()) update(marks.OutlineGroupAt(board, -1, -1));
+}
+
 void CGameDlg::OnLButtonDown(QPoint point) {
     int column = 0;
     int row = 0;
@@ -300,11 +342,13 @@ void CGameDlg::OnLButtonDown(QPoint point) {
 }
 
 // A press that plays no move changes nothing and repaints nothing. The move that ends the game is
-// announced over the repainted board and recorded once the player has closed the message. The
-// outlined group is gone with the move; the band keeps its points until the pointer moves.
+// announced over the repainted board and recorded once the player has closed the message. A
+// cursor left on an empty cell goes to the nearest ball. The outlined group is gone with the move;
+// the band keeps its points until the pointer moves.
 void CGameDlg::PlayMoveAt(int column, int row) {
     if (!board.PlayMove(column, row)) return;
     marks.Forget();
+    marks.KeepCursorOnBall(board);
     update();
     if (board.active != 0) return;
     AfxMessageBox(QStringLiteral("Koniec gry.\nWynik: ") +
@@ -319,7 +363,18 @@ void CGameDlg::MoveCursor(int columns, int rows) {
     RepaintWithBand(changed + HoverAtCursor());
 }
 
-// Once played, the cursor's cell holds what fell into it: its group leads the outline and points.
+void CGameDlg::MoveCursorTo(QPoint cell) {
+    const QRegion changed = marks.MoveCursorTo(cell);
+    RepaintWithBand(changed + HoverAtCursor());
+}
+
+void CGameDlg::MoveCursorToGroup(bool forward) {
+    const QRegion changed = marks.MoveCursorToGroup(board, forward);
+    RepaintWithBand(changed + HoverAtCursor());
+}
+
+// Once played, the cursor's cell holds what fell into it, or the cursor has gone to the nearest
+// ball: its group leads the outline and points.
 void CGameDlg::PlayAtCursor() {
     if (!marks.CursorShown()) return;
     const QPoint cell = marks.CursorCell();

@@ -35,7 +35,8 @@ class CGameDlg : public CDialog {
     // F2: deals a new game; the one in progress is not recorded.
     void StartNewGame();
 
-    // F3, F4, F11, F12.
+    // F1, F3, F4, F11, F12.
+    void ShowHelpDialog();
     void ShowSettingsDialog();
     void ShowScoresDialog();
     void ShowSendScoresDialog();
@@ -52,7 +53,8 @@ class CGameDlg : public CDialog {
     void OnOK() override;
     // Escape, the close box and Alt+F4: asks "Zamknąć się?"; Yes saves the settings and closes.
     void OnCancel() override;
-    // Without Alt: the function keys, the arrows, Space, K and P; and Alt+F4. Never swallows a key.
+    // Without Alt: the function keys, the arrows, Home, End, PgUp, PgDn, Tab, Space, K and P; and
+    // Alt+F4. Never swallows a key.
     bool PreTranslateMessage(QKeyEvent* message) override;
 
     // Paints what `dirty` reaches of the board, the outline and the cursor over it, and the whole
@@ -61,10 +63,13 @@ class CGameDlg : public CDialog {
     void PaintStatus(QPainter& painter);
     void OnMouseMove(QPoint point);
     void OnLButtonDown(QPoint point);
+    void OnMouseLeave();
 
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void PaintBoard(QPainter& painter, const QImage& sheet, int cellPixels, QRect dirty);
@@ -77,6 +82,10 @@ class CGameDlg : public CDialog {
     void PlayMoveAt(int column, int row);
     // Arrows: shows or moves the cursor; its group then leads the outline and the band's points.
     void MoveCursor(int columns, int rows);
+    // Home, End, PgUp, PgDn: the cursor to the end of its row or column.
+    void MoveCursorTo(QPoint cell);
+    // Tab, Shift+Tab: the cursor to the next or previous group that a move would take.
+    void MoveCursorToGroup(bool forward);
     // Space: the move under the cursor, when it shows.
     void PlayAtCursor();
     // K: a mark on every ball, or none.

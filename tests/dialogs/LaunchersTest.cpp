@@ -1,5 +1,5 @@
-// The game window's function keys open the dialogs: F3 settings (OK deals a new game of the new
-// size), F4 scores, F11 send scores, F12 About.
+// The game window's function keys open the dialogs: F1 help, F3 settings (OK deals a new game of
+// the new size), F4 scores, F11 send scores, F12 About.
 #include <QLabel>
 #include <QListWidget>
 #include <QWindow>
@@ -9,6 +9,7 @@
 #include "tests/dialogs/DialogFixture.h"
 #include "ui/AboutDlg.h"
 #include "ui/GameDlg.h"
+#include "ui/HelpDlg.h"
 #include "ui/ScoresDlg.h"
 #include "ui/SettingsDlg.h"
 
@@ -139,6 +140,46 @@ TEST_F(LaunchersTest, F12ShowsTheAboutBox) {
     });
 }
 
+// The help names every key the game knows, each beside its action, and the rules; all its text
+// fits its labels. Escape and Enter close it and leave the game alone.
+TEST_F(LaunchersTest, F1ShowsTheKeysAndRulesUntilEscapeOrEnter) {
+    RunGame([this](CGameDlg& window) {
+        const std::vector<int> cells = Cells(window.board);
+        for (Qt::Key closing : {Qt::Key_Escape, Qt::Key_Return}) {
+            bool closed = false;
+            ASSERT_TRUE(PressFor<CHelpDlg>(window, Qt::Key_F1, [&](CHelpDlg& dialog) {
+                EXPECT_EQ(dialog.windowTitle(), "Pomoc");
+                std::vector<QStringList> labels;
+                for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+                    labels.push_back(label->text().split(u'\n'));
+                    const QSize needed(
+                        label->fontMetrics()
+                            .boundingRect(label->rect(), Qt::TextWordWrap, label->text())
+                            .size());
+                    EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
+                    EXPECT_LE(needed.width(), label->width()) << label->text().toStdString();
+                }
+                ASSERT_EQ(labels.size(), 3u);
+                EXPECT_TRUE(labels[0].join(u' ').contains(QStringLiteral("n×(n−1) punktów")));
+                const QStringList keys = {
+                    "F1",     "F2",       "F3",        "F4",         "F11",
+                    "F12",    "Strzałki", "Home, End", "PgUp, PgDn", "Tab, Shift+Tab",
+                    "Spacja", "K",        "P",         "Esc"};
+                EXPECT_EQ(labels[1], keys);
+                EXPECT_EQ(labels[2].size(), keys.size());
+                EXPECT_EQ(labels[2][0], "pomoc");
+                EXPECT_EQ(labels[2][10], "usuwa grupę pod kursorem");
+                QTest::keyClick(&dialog, closing);
+                closed = !dialog.isVisible();
+            }));
+            EXPECT_TRUE(closed) << closing;
+        }
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(Cells(window.board), cells);
+        EXPECT_TRUE(Messages().isEmpty());
+    });
+}
+
 TEST_F(LaunchersTest, F11AsksForTheNameStoredLastTime) {
     SavePlayerName("Ola");
     RunGame([](CGameDlg& window) {
@@ -170,6 +211,7 @@ TEST_F(LaunchersTest, AltWithAFunctionKeyRunsNoCommandAndAltF4AsksToClose) {
         EXPECT_FALSE(WithNextDialog<CSettingsDlg>(altPress(Qt::Key_F3), ignore));
         EXPECT_FALSE(WithNextDialog<CSendScoresDlg>(altPress(Qt::Key_F11), ignore));
         EXPECT_FALSE(WithNextDialog<CAboutDlg>(altPress(Qt::Key_F12), ignore));
+        EXPECT_FALSE(WithNextDialog<CHelpDlg>(altPress(Qt::Key_F1), ignore));
         EXPECT_EQ(window.board.total, 77);
         EXPECT_EQ(Cells(window.board), cells);
         EXPECT_TRUE(Messages().isEmpty());

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The function keys of the real program on a private X server: F3, F4, F12 and F11 each open
+# The function keys of the real program on a private X server: F1, F3, F4, F12 and F11 each open
 # their dialog, found by its caption, and a send from F11 reaches a recording stand-in for
 # xdg-email that is first on the PATH.
 # Usage: dialogs_e2e.sh PATH_TO_ZAMBROLA SCORE_RECIPIENT
@@ -40,6 +40,13 @@ close_with_escape() {
     xdotool key Escape
     wait_closed "$1" 10 || fail "window $1 stayed open"
 }
+
+dialog=$(open_with F1 '^Pomoc$')
+close_with_escape "$dialog"
+dialog=$(open_with F1 '^Pomoc$')
+xdotool windowfocus --sync "$dialog"
+xdotool key Return
+wait_closed "$dialog" 10 || fail "Enter left the help open"
 
 dialog=$(open_with F3 '^Ustawienia$')
 close_with_escape "$dialog"

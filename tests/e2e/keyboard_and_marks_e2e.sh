@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program on a private X server, played as a player would without a mouse: the pointer
-# outlines the group it rests on; the arrows move a cursor and Space plays the group under it; K
-# puts a mark on every ball and P draws the balls in the colours for colour-blind players; both are
-# there again after closing with "Tak" and starting anew.
+# outlines the group it rests on; the arrows move a cursor and Space plays the group under it; Tab
+# and Shift+Tab jump between groups; K puts a mark on every ball and P draws the balls in the
+# colours for colour-blind players; both are there again after closing with "Tak" and starting
+# anew.
 # Usage: keyboard_and_marks_e2e.sh PATH_TO_ZAMBROLA
 set -euo pipefail
 
@@ -80,7 +81,26 @@ for index in $(seq 0 63); do
 done
 [ -n "$played" ] || fail "the cursor found no group to play"
 
-# 3. K: a mark on every ball. The pointer over the band and the cursor hidden first, so that
+# 3. Tab shows the cursor on a group, which is outlined around it; the next Tab goes to another
+# group and Shift+Tab back to the first.
+cursor_at() { # the index of the one cell that shows the cursor
+    [ "$(grep -o Y <<<"$1" | wc -l)" = 1 ] || fail "not one cursor: $1"
+    local before=${1%%Y*}
+    echo "${#before}"
+}
+key Tab
+shown=$(cells)
+first=$(cursor_at "$shown")
+grep -q W <<<"$shown" || fail "Tab put the cursor on no group: $shown"
+key Tab
+shown=$(cells)
+[ "$(cursor_at "$shown")" != "$first" ] || fail "the second Tab stayed on the group: $shown"
+grep -q W <<<"$shown" || fail "the second Tab put the cursor on no group: $shown"
+key shift+Tab
+shown=$(cells)
+[ "$(cursor_at "$shown")" = "$first" ] || fail "Shift+Tab did not go back to the group: $shown"
+
+# 4. K: a mark on every ball. The pointer over the band and the cursor hidden first, so that
 # white comes only from the marks.
 xdotool mousemove --window "$window" $((7 * cell + 25)) $((7 * cell + 25))
 xdotool mousemove --window "$window" "${band_point[@]}"

@@ -105,7 +105,7 @@ expect_fitted() {
     fail "the window at $x,$y of ${w}x$h, not $width wide above $bottom"
 }
 set_work_area() { xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1024, $1"; }
-# 72 × 48 cells of 10 pixels over a band of 40 in 400 pixels: cells of 7, a band of 28.
+# 72 × 48 cells of 10 pixels over the band of 40 in 400 pixels: cells of 7.
 set_work_area 400
 expect_fitted "$window" 504 400
 set_work_area 768

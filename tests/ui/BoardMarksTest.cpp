@@ -46,13 +46,14 @@ QRegion CellsRegion(const CellList& cells, int extent = g_settings.cellSize) {
     return region;
 }
 
-void Press(CGameDlg& dialog, Qt::Key key, int repeats = 0) {
+void Press(CGameDlg& dialog, Qt::Key key, int repeats = 0,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWindow* window = dialog.windowHandle();
-    QTest::simulateEvent(window, true, key, Qt::NoModifier, QString(), false);
+    QTest::simulateEvent(window, true, key, modifiers, QString(), false);
     for (int repeat = 0; repeat < repeats; ++repeat) {
-        QTest::simulateEvent(window, true, key, Qt::NoModifier, QString(), true);
+        QTest::simulateEvent(window, true, key, modifiers, QString(), true);
     }
-    QTest::simulateEvent(window, false, key, Qt::NoModifier, QString(), false);
+    QTest::simulateEvent(window, false, key, modifiers, QString(), false);
     ProcessEvents();
 }
 
@@ -153,6 +154,42 @@ TEST_F(MarksPictureTest, TheOutlineRunsAlongTheBorderOfTheGroupUnderThePointer) 
             EXPECT_EQ(shown, FullRender(dialog));
             ExpectOutlineOf(step.outlined, plain, shown, ratio);
         }
+    });
+}
+
+// The pointer's outline goes when the pointer leaves the window, and only the group's cells are
+// repainted: the band keeps the points. The cursor's outline stays, as the cursor does.
+TEST_F(MarksPictureTest, LeavingTheWindowTakesThePointersOutlineAndLeavesThePoints) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayRingAndPair(dialog.board);
+        MovePointer(dialog, QPoint(250, 420));
+        dialog.repaint();
+        const QImage plain = FullRender(dialog);
+        const int ratio = qRound(dialog.devicePixelRatio());
+        const auto leave = [&] {
+            QEvent event(QEvent::Leave);
+            QApplication::sendEvent(&dialog, &event);
+            ProcessEvents();
+        };
+        MovePointer(dialog, Centre(7, 7));
+        ExpectOutlineOf(kRingGroup, plain, Shown(dialog), ratio);
+        PaintCounter paints(dialog);
+        leave();
+        EXPECT_EQ(paints.painted, CellsRegion(kRingGroup));
+        EXPECT_EQ(dialog.board.hoverPoints, 156);
+        EXPECT_EQ(Shown(dialog), FullRender(dialog));
+        ExpectOutlineOf({}, plain, Shown(dialog), ratio);
+
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}) {
+            Press(dialog, key);
+        }
+        ASSERT_EQ(dialog.CursorCell(), QPoint(1, 2));
+        leave();
+        const QRect cursorCell = InDevicePixels(dialog, CellRect(1, 2));
+        EXPECT_EQ(Shown(dialog), FullRender(dialog));
+        ExpectOutlineOf(kPair, plain, Shown(dialog), ratio, cursorCell);
+        EXPECT_EQ(dialog.board.hoverPoints, 2);
     });
 }
 
@@ -568,6 +605,136 @@ TEST_F(GameWindowTest, PSwitchesThePaletteAtOnceAndTheChoiceIsKept) {
         });
         EXPECT_TRUE(Profile().contains(run.stored)) << Profile().toStdString();
     }
+}
+
+// The cursor's frame around a cell of 10 pixels leaves the ball as it is; the frame's yellow ring
+// lies next to the cell, and every repaint leaves the picture of a full one.
+TEST_F(MarksPictureTest, OnSmallCellsTheCursorFramesTheCellAndLeavesTheBallVisible) {
+    WriteProfile(CustomProfile(20, 12, 0));
+    RunGame([&](CGameDlg& dialog) {
+        ASSERT_EQ(CellExtent(dialog), 10);
+        LayRingAndPair(dialog.board);
+        MovePointer(dialog, QPoint(100, 130));
+        dialog.repaint();
+        const QImage plain = FullRender(dialog);
+        const int ratio = qRound(dialog.devicePixelRatio());
+        // Onto the pair, then down past it onto the lone ball at (1, 4), then the board's corner.
+        struct Step {
+            Qt::Key key;
+            QPoint cursor;
+        };
+        for (const Step& step :
+             {Step{Qt::Key_Tab, {1, 2}}, Step{Qt::Key_Down, {1, 3}}, Step{Qt::Key_Down, {1, 4}},
+              Step{Qt::Key_End, {19, 4}}, Step{Qt::Key_PageDown, {19, 11}}}) {
+            SCOPED_TRACE(testing::Message()
+                         << step.cursor.x() << "," << step.cursor.y() << " at ratio " << ratio);
+            Press(dialog, step.key);
+            ASSERT_EQ(dialog.CursorCell(), step.cursor);
+            const QImage shown = Shown(dialog);
+            EXPECT_EQ(shown, FullRender(dialog));
+            const QRect cell = CellRect(step.cursor.x(), step.cursor.y(), 10);
+            const QRect ring = InDevicePixels(dialog, cell.adjusted(-1, -1, 1, 1));
+            const QRect board = InDevicePixels(dialog, QRect(0, 0, 200, 120));
+            EXPECT_EQ(CursorColourBounds(shown), ring & board);
+            if (step.cursor == QPoint(1, 4)) {
+                const QRect device = InDevicePixels(dialog, cell);
+                EXPECT_EQ(shown.copy(device), plain.copy(device));
+                EXPECT_EQ(shown.pixel(ring.topLeft() - QPoint(1, 1)), QColor(Qt::black).rgb());
+            }
+        }
+    });
+}
+
+// Tab and Shift+Tab go from group to group by each group's first cell in reading order (the pair
+// from (1, 2), then the ring from (6, 3)), counting from the first cell of the cursor's own group
+// and wrapping around; Home, End, PgUp and PgDn go to the ends of the cursor's row and column.
+// Each shows the cursor, and its group leads the points.
+TEST_F(GameWindowTest, TabAndTheEndKeysJumpTheCursor) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayRingAndPair(dialog.board);
+        MovePointer(dialog, QPoint(250, 420));
+        struct Step {
+            const char* what;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            QPoint cursor;
+            int points;
+        };
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
+        const std::vector<Step> steps = {
+            {"Tab from the hidden cursor", Qt::Key_Tab, none, {1, 2}, 2},
+            {"Tab to the ring", Qt::Key_Tab, none, {6, 3}, 156},
+            {"Tab wraps around", Qt::Key_Tab, none, {1, 2}, 2},
+            {"Shift+Tab wraps back", Qt::Key_Tab, Qt::ShiftModifier, {6, 3}, 156},
+            {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier, {1, 2}, 2},
+            {"down within the pair", Qt::Key_Down, none, {1, 3}, 2},
+            {"Shift+Tab from inside the pair", Qt::Key_Tab, Qt::ShiftModifier, {6, 3}, 156},
+            {"PgUp", Qt::Key_PageUp, none, {6, 0}, 0},
+            {"Home", Qt::Key_Home, none, {0, 0}, 0},
+            {"Tab from before every group", Qt::Key_Tab, none, {1, 2}, 2},
+            {"End", Qt::Key_End, none, {9, 2}, 0},
+            {"PgDn onto the ring's corner", Qt::Key_PageDown, none, {9, 7}, 156},
+            {"Tab from the ring's last cell", Qt::Key_Tab, none, {1, 2}, 2},
+            {"Home on the row of the pair", Qt::Key_Home, none, {0, 2}, 0},
+            {"Shift+Tab from a lone ball before every group",
+             Qt::Key_Backtab,
+             Qt::ShiftModifier,
+             {6, 3},
+             156},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            Press(dialog, step.key, 0, step.modifiers);
+            EXPECT_TRUE(dialog.CursorShown());
+            EXPECT_EQ(dialog.CursorCell(), step.cursor);
+            EXPECT_EQ(dialog.board.hoverPoints, step.points);
+        }
+        EXPECT_EQ(dialog.board.total, 0);
+
+        // Without the ring and the pair no group is left to go to: the cursor stays.
+        for (QPoint cell : kRingGroup) dialog.board.SetCell(cell.x(), cell.y(), 0);
+        for (QPoint cell : kPair) dialog.board.SetCell(cell.x(), cell.y(), 0);
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            Press(dialog, key);
+            EXPECT_EQ(dialog.CursorCell(), QPoint(6, 3)) << key;
+        }
+    });
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+// After a move the cursor stays on its cell when a ball fell into it, and otherwise goes to the
+// nearest ball, the first in reading order of those equally near.
+TEST_F(GameWindowTest, AfterAMoveTheCursorRestsOnABall) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        LayRingAndPair(dialog.board);
+        MovePointer(dialog, QPoint(250, 420));
+        Press(dialog, Qt::Key_Tab);
+        Press(dialog, Qt::Key_Space);
+        ASSERT_EQ(dialog.board.total, 2);
+        EXPECT_EQ(dialog.CursorCell(), QPoint(1, 2));  // the balls above the pair fell into it
+        EXPECT_NE(dialog.board.GetCell(1, 2), 0);
+
+        Press(dialog, Qt::Key_Tab);
+        ASSERT_EQ(dialog.CursorCell(), QPoint(6, 3));
+        Press(dialog, Qt::Key_Space);
+        ASSERT_EQ(dialog.board.total, 158);
+        // (6, 3) is empty: its three balls fell to the bottom. (5, 3) and (7, 3) are as near.
+        EXPECT_EQ(dialog.board.GetCell(6, 3), 0);
+        EXPECT_EQ(dialog.CursorCell(), QPoint(5, 3));
+        EXPECT_TRUE(dialog.CursorShown());
+
+        // A click moves the hidden cursor off an emptied cell too.
+        LayRingAndPair(dialog.board);
+        Press(dialog, Qt::Key_Tab);
+        ASSERT_EQ(dialog.CursorCell(), QPoint(6, 3));
+        MovePointer(dialog, Centre(6, 3));
+        EXPECT_FALSE(dialog.CursorShown());
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, Centre(6, 3));
+        ProcessEvents();
+        EXPECT_EQ(dialog.CursorCell(), QPoint(5, 3));
+    });
 }
 
 // The arrows, Space and the pointer on the board of two pairs, step after step.

@@ -333,6 +333,26 @@ TEST_F(GameWindowTest, SettingsThatCannotBeStoredAreReportedAndTheWindowStillClo
     EXPECT_EQ(boxes.seen[1].caption, QStringLiteral("Zambrola"));
 }
 
+// What the maximise button of Qt's own title bar on Wayland asks, and a double click on a title
+// bar elsewhere: the window keeps its size and its picture.
+TEST_F(GameWindowTest, AMaximiseRequestLeavesTheWindowAsItWas) {
+    WriteProfile(kSmallCustomProfile);
+    RunGame([&](CGameDlg& dialog) {
+        const QRect geometry = dialog.geometry();
+        QWindow* window = dialog.windowHandle();
+        window->setWindowStates(window->windowStates() ^ Qt::WindowMaximized);
+        ProcessEvents();
+        EXPECT_FALSE(window->windowStates() & Qt::WindowMaximized);
+        EXPECT_FALSE(dialog.isMaximized());
+        EXPECT_EQ(dialog.geometry(), geometry);
+        window->showMaximized();
+        ProcessEvents();
+        EXPECT_FALSE(dialog.isMaximized());
+        EXPECT_EQ(dialog.geometry(), geometry);
+        EXPECT_EQ(Shown(dialog), FullRender(dialog));
+    });
+}
+
 TEST_F(GameWindowTest, PointsLeftOfOrAboveTheWindowAreNoCells) {
     RunGame([&](CGameDlg& dialog) {
         int column = 0, row = 0;

@@ -1,6 +1,6 @@
 // The game window on a 1024 × 768 screen (offscreen, at device-pixel ratios 1 and 2): boards
-// that fit are shown as they are, larger ones scaled down whole, and the pointer and the band
-// follow the scale.
+// that fit are shown as they are, larger ones with their cells scaled down under a band of its
+// own size, and the pointer follows the scale.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -67,16 +67,14 @@ TEST_F(ScaledBoardTest, EveryPresetKeepsItsSizeAndLargerBoardsAreScaledToFit) {
             ASSERT_GT(extent, 0);
             EXPECT_LT(extent, g_settings.cellSize);
             const int boardHeight = g_settings.rows * extent;
-            EXPECT_EQ(dialog.height() - boardHeight, kBandHeight * extent / g_settings.cellSize);
+            EXPECT_EQ(dialog.height() - boardHeight, kBandHeight);
             EXPECT_TRUE(OnItsScreen(dialog));
             // Scaled no further than the screen needs: one pixel more per cell would not fit.
             const QRect area = dialog.screen()->availableGeometry();
             const QSize frame = dialog.frameGeometry().size() - dialog.size();
             const int larger = extent + 1;
             EXPECT_TRUE(g_settings.columns * larger + frame.width() > area.width() ||
-                        g_settings.rows * larger + kBandHeight * larger / g_settings.cellSize +
-                                frame.height() >
-                            area.height());
+                        g_settings.rows * larger + kBandHeight + frame.height() > area.height());
         });
     }
 }
@@ -207,43 +205,45 @@ TEST_F(ScaledBoardTest, PartialRepaintsLeaveThePictureOfAFullRepaint) {
     });
 }
 
-// The texts keep their places in the band at the board's scale: the score line centred at its
-// top, the points at its left over it, the key help from the scaled middle down; grey on black.
-TEST_F(ScaledBoardTest, TheBandShowsItsTextsAtTheBoardsScale) {
-    WriteProfile(kTooLargeProfile);
-    RunGame([&](CGameDlg& dialog) {
-        const int extent = CellExtent(dialog);
-        ASSERT_GT(extent, 0);
-        LayOnePair(dialog.board);
-        QTest::mouseMove(dialog.windowHandle(), QPoint(12 * extent, 7 * extent));
-        ProcessEvents();
-        ASSERT_EQ(dialog.board.hoverPoints, 2);
-        const QImage window = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const int ratio = qRound(dialog.devicePixelRatio());
-        const double scale = double(extent) / g_settings.cellSize * ratio;
-        const QFontMetrics metrics(QApplication::font());
-        std::vector<uint32_t> counts;
-        dialog.board.CountColors(counts);
-        // Antialiased scaled text reaches a pixel further on each side.
-        const auto across = [&](int width) { return int(width * scale) + 2; };
-        const int top = g_settings.rows * extent * ratio;
-        const int width = dialog.width() * ratio;
-        const int scoreWidth = across(metrics.horizontalAdvance(ScoreLine(0, true, counts)));
-        const int pointsWidth = across(metrics.horizontalAdvance(PointsText(2)));
-        const int helpWidth = across(metrics.horizontalAdvance(HelpLine()));
-        const int lineHeight = across(metrics.height());
-        const int helpTop = int(20 * scale) - 1;
-        ASSERT_LT(pointsWidth, (width - scoreWidth) / 2);
-        ASSERT_EQ(window.height(), dialog.height() * ratio);
-        ExpectBandTextsInTheirPlaces(window, {.top = top,
-                                              .lineHeight = lineHeight,
-                                              .helpTop = helpTop,
-                                              .helpBottom = window.height() - top,
-                                              .width = width,
-                                              .scoreWidth = scoreWidth,
-                                              .pointsWidth = pointsWidth,
-                                              .helpWidth = helpWidth});
-    });
+// However small the cells, the band keeps its 40 pixels and its texts their usual size and
+// places: the score line centred at its top, the points at its left over it, the key help 20
+// pixels down; grey on black.
+TEST_F(ScaledBoardTest, TheBandKeepsItsHeightAndTextSize) {
+    for (const QByteArray& profile : {kTooLargeProfile, CustomProfile(100, 100, 4)}) {
+        WriteProfile(profile);
+        RunGame([&](CGameDlg& dialog) {
+            const int extent = CellExtent(dialog);
+            ASSERT_GT(extent, 0);
+            ASSERT_LT(extent, g_settings.cellSize);
+            SCOPED_TRACE(testing::Message() << g_settings.columns << " columns of " << extent);
+            const int boardHeight = g_settings.rows * extent;
+            ASSERT_EQ(dialog.height(), boardHeight + kBandHeight);
+            LayOnePair(dialog.board);
+            QTest::mouseMove(dialog.windowHandle(), QPoint(12 * extent, 7 * extent));
+            ProcessEvents();
+            ASSERT_EQ(dialog.board.hoverPoints, 2);
+            const QImage window = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const int ratio = qRound(dialog.devicePixelRatio());
+            const QFontMetrics metrics(QApplication::font());
+            std::vector<uint32_t> counts;
+            dialog.board.CountColors(counts);
+            // Antialiased text on a screen of ratio 2 reaches a pixel further on each side.
+            const auto across = [&](int width) { return width * ratio + 2; };
+            const int width = dialog.width() * ratio;
+            const int scoreWidth = across(metrics.horizontalAdvance(ScoreLine(0, true, counts)));
+            const int pointsWidth = across(metrics.horizontalAdvance(PointsText(2)));
+            ASSERT_LT(pointsWidth, (width - scoreWidth) / 2);
+            ExpectBandTextsInTheirPlaces(
+                window, {.top = boardHeight * ratio,
+                         .lineHeight = across(metrics.height()),
+                         .helpTop = 20 * ratio - 1,
+                         .helpBottom = across(20 + metrics.height()),
+                         .width = width,
+                         .scoreWidth = scoreWidth,
+                         .pointsWidth = pointsWidth,
+                         .helpWidth = across(metrics.horizontalAdvance(HelpLine()))});
+        });
+    }
 }
 
 // New settings grow the window from its top-left corner, which stays unless the window would
