@@ -6,7 +6,7 @@ namespace {
 
 using enum ControlKind;
 
-const std::array<DialogTemplate, 5> kTemplates = {{
+const std::array<DialogTemplate, 6> kTemplates = {{
     {IDD_ABOUT,
      "Zambrola",
      {0, 0, 235, 55},
@@ -69,6 +69,16 @@ const std::array<DialogTemplate, 5> kTemplates = {{
          {IDC_PLAYER_NAME, Edit, nullptr, {112, 10, 100, 14}, true},
          {IDOK, DefaultPushButton, "OK", {103, 33, 50, 14}, true},
          {IDCANCEL, PushButton, "Anuluj", {162, 33, 50, 14}, true},
+     }},
+    {IDD_DEAL_NUMBER,
+     "Numer partii",
+     {0, 0, 186, 54},
+     false,
+     {
+         {IDC_STATIC, Label, "Numer partii:", {7, 10, 45, 8}, false},
+         {IDC_DEAL_NUMBER, Edit, nullptr, {56, 8, 64, 14}, true},
+         {IDOK, DefaultPushButton, "OK", {70, 33, 50, 14}, true},
+         {IDCANCEL, PushButton, "Anuluj", {129, 33, 50, 14}, true},
      }},
 }};
 

@@ -10,12 +10,14 @@
 #include <cmath>
 
 #include "game/GameSettings.h"
+#include "game/Random.h"
 #include "mail/SendScoresDlg.h"
 #include "res/Sprites.h"
 #include "storage/Profile.h"
 #include "storage/Settings.h"
 #include "ui/AboutDlg.h"
 #include "ui/BallSymbols.h"
+#include "ui/DealNumberDlg.h"
 #include "ui/MessageBox.h"
 #include "ui/ScoresDlg.h"
 #include "ui/SettingsDlg.h"
@@ -117,6 +119,15 @@ void CGameDlg::StartNewGame() {
     update();
 }
 
+// Seeded with a deal's number, the generator deals that board again, and the new record starts
+// from the same number.
+void CGameDlg::ShowDealNumberDialog() {
+    CDealNumberDlg dialog(board.scores.record.dealState, this);
+    if (dialog.DoModal() != IDOK) return;
+    SeedRandom(dialog.DealNumber());
+    StartNewGame();
+}
+
 // OK deals at once, even with nothing changed, and repaints: the board on screen must be the
 // one the next click plays on.
 void CGameDlg::ShowSettingsDialog() {
@@ -193,6 +204,9 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
             break;
         case Qt::Key_K:
             ToggleSymbols();
+            break;
+        case Qt::Key_N:
+            ShowDealNumberDialog();
             break;
         default:
             break;

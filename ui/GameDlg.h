@@ -35,6 +35,10 @@ class CGameDlg : public CDialog {
     // F2: deals a new game; the one in progress is not recorded.
     void StartNewGame();
 
+    // N: asks for a deal's number, the current one offered, and deals that number under the
+    // current settings; the game in progress is not recorded.
+    void ShowDealNumberDialog();
+
     // F3, F4, F11, F12.
     void ShowSettingsDialog();
     void ShowScoresDialog();
@@ -52,7 +56,7 @@ class CGameDlg : public CDialog {
     void OnOK() override;
     // Escape, the close box and Alt+F4: asks "Zamknąć się?"; Yes saves the settings and closes.
     void OnCancel() override;
-    // Without Alt: the function keys, the arrows, Space and K; and Alt+F4. Never swallows a key.
+    // Without Alt: the function keys, the arrows, Space, K and N; and Alt+F4. Never swallows a key.
     bool PreTranslateMessage(QKeyEvent* message) override;
 
     // Paints what `dirty` reaches of the board, the outline and the cursor over it, and the whole
