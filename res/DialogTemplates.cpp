@@ -6,7 +6,7 @@ namespace {
 
 using enum ControlKind;
 
-const std::array<DialogTemplate, 6> kTemplates = {{
+const std::array<DialogTemplate, 7> kTemplates = {{
     {IDD_ABOUT,
      "Zambrola",
      {0, 0, 235, 55},
@@ -72,7 +72,7 @@ const std::array<DialogTemplate, 6> kTemplates = {{
      }},
     {IDD_HELP,
      "Pomoc",
-     {0, 0, 270, 160},
+     {0, 0, 270, 168},
      false,
      {
          {IDC_STATIC,
@@ -84,19 +84,29 @@ const std::array<DialogTemplate, 6> kTemplates = {{
           false},
          {IDC_STATIC,
           Label,
-          "F1\nF2\nF3\nF4\nF11\nF12\nStrzałki\nHome, End\nPgUp, PgDn\nTab, Shift+Tab\n"
-          "Spacja\nK\nP\nEsc",
-          {7, 38, 62, 115},
+          "H\nF2\nF3\nF4\nF11\nF12\nStrzałki\nHome, End\nPgUp, PgDn\nTab, Shift+Tab\n"
+          "Spacja\nK\nP\nN\nEsc",
+          {7, 38, 62, 123},
           false},
          {IDC_STATIC,
           Label,
           "pomoc\nnowa gra\nustawienia\nwyniki\nwyślij wyniki\no grze\n"
           "kursor o jedno pole\npoczątek i koniec wiersza\ngóra i dół kolumny\n"
           "następna i poprzednia grupa\nusuwa grupę pod kursorem\nznaczki na kulkach\n"
-          "paleta dla nierozróżniających kolorów\nzamknięcie gry",
-          {72, 38, 191, 115},
+          "paleta dla nierozróżniających kolorów\nnumer partii\nzamknięcie gry",
+          {72, 38, 191, 123},
           false},
          {IDOK, DefaultPushButton, "OK", {213, 7, 50, 14}, true},
+     }},
+    {IDD_DEAL_NUMBER,
+     "Numer partii",
+     {0, 0, 186, 54},
+     false,
+     {
+         {IDC_STATIC, Label, "Numer partii:", {7, 10, 45, 8}, false},
+         {IDC_DEAL_NUMBER, Edit, nullptr, {56, 8, 64, 14}, true},
+         {IDOK, DefaultPushButton, "OK", {70, 33, 50, 14}, true},
+         {IDCANCEL, PushButton, "Anuluj", {129, 33, 50, 14}, true},
      }},
 }};
 

@@ -12,6 +12,7 @@ inline constexpr int IDD_SETTINGS = 133;
 inline constexpr int IDD_GAME = 140;
 inline constexpr int IDD_SEND_SCORES = 141;
 inline constexpr int IDD_HELP = 142;
+inline constexpr int IDD_DEAL_NUMBER = 150;
 
 // Control ids that the dialogs address. Labels carry no id.
 inline constexpr int IDC_STATIC = -1;
@@ -26,6 +27,7 @@ inline constexpr int IDC_SHIFT_RIGHT = 1010;
 inline constexpr int IDC_REFILL = 1011;
 inline constexpr int IDC_PLAYER_NAME = 1013;
 inline constexpr int IDC_SCHEME = 1014;
+inline constexpr int IDC_DEAL_NUMBER = 1020;
 
 // x, y, width and height in dialog units.
 struct DialogRect {

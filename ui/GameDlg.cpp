@@ -10,12 +10,14 @@
 #include <cmath>
 
 #include "game/GameSettings.h"
+#include "game/Random.h"
 #include "mail/SendScoresDlg.h"
 #include "res/Sprites.h"
 #include "storage/Profile.h"
 #include "storage/Settings.h"
 #include "ui/AboutDlg.h"
 #include "ui/BallSymbols.h"
+#include "ui/DealNumberDlg.h"
 #include "ui/HelpDlg.h"
 #include "ui/MessageBox.h"
 #include "ui/ScoresDlg.h"
@@ -116,6 +118,15 @@ void CGameDlg::StartNewGame() {
     update();
 }
 
+// Seeded with a deal's number, the generator deals that board again, and the new record starts
+// from the same number.
+void CGameDlg::ShowDealNumberDialog() {
+    CDealNumberDlg dialog(board.scores.record.dealState, this);
+    if (dialog.DoModal() != IDOK) return;
+    SeedRandom(dialog.DealNumber());
+    StartNewGame();
+}
+
 // OK deals at once, even with nothing changed, and repaints: the board on screen must be the
 // one the next click plays on.
 void CGameDlg::ShowSettingsDialog() {
@@ -165,9 +176,6 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
         return CDialog::PreTranslateMessage(message);
     }
     switch (message->key()) {
-        case Qt::Key_F1:
-            ShowHelpDialog();
-            break;
         case Qt::Key_F2:
             StartNewGame();
             break;
@@ -216,11 +224,17 @@ bool CGameDlg::PreTranslateMessage(QKeyEvent* message) {
         case Qt::Key_Space:
             PlayAtCursor();
             break;
+        case Qt::Key_H:
+            ShowHelpDialog();
+            break;
         case Qt::Key_K:
             ToggleSymbols();
             break;
         case Qt::Key_P:
             TogglePalette();
+            break;
+        case Qt::Key_N:
+            ShowDealNumberDialog();
             break;
         default:
             break;

@@ -35,8 +35,13 @@ class CGameDlg : public CDialog {
     // F2: deals a new game; the one in progress is not recorded.
     void StartNewGame();
 
-    // F1, F3, F4, F11, F12.
+    // H: the rules and every key.
     void ShowHelpDialog();
+    // N: asks for a deal's number, the current one offered, and deals that number under the
+    // current settings; the game in progress is not recorded.
+    void ShowDealNumberDialog();
+
+    // F3, F4, F11, F12.
     void ShowSettingsDialog();
     void ShowScoresDialog();
     void ShowSendScoresDialog();
@@ -53,8 +58,8 @@ class CGameDlg : public CDialog {
     void OnOK() override;
     // Escape, the close box and Alt+F4: asks "Zamknąć się?"; Yes saves the settings and closes.
     void OnCancel() override;
-    // Without Alt: the function keys, the arrows, Home, End, PgUp, PgDn, Tab, Space, K and P; and
-    // Alt+F4. Never swallows a key.
+    // Without Alt: the function keys, the arrows, Home, End, PgUp, PgDn, Tab, Space, H, K, P and N;
+    // and Alt+F4. Never swallows a key.
     bool PreTranslateMessage(QKeyEvent* message) override;
 
     // Paints what `dirty` reaches of the board, the outline and the cursor over it, and the whole

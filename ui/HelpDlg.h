@@ -1,4 +1,4 @@
-// The help dialog (F1): the rules in short and every key the game knows; all of it is in the
+// The help dialog (H): the rules in short and every key the game knows; all of it is in the
 // dialog template. Escape and Enter close it.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The game window's function keys open the dialogs: F1 help, F3 settings (OK deals a new game of
+// The game window's keys open the dialogs: H help, F3 settings (OK deals a new game of
 // the new size), F4 scores, F11 send scores, F12 About.
 #include <QLabel>
 #include <QListWidget>
@@ -142,12 +142,12 @@ TEST_F(LaunchersTest, F12ShowsTheAboutBox) {
 
 // The help names every key the game knows, each beside its action, and the rules; all its text
 // fits its labels. Escape and Enter close it and leave the game alone.
-TEST_F(LaunchersTest, F1ShowsTheKeysAndRulesUntilEscapeOrEnter) {
+TEST_F(LaunchersTest, HShowsTheKeysAndRulesUntilEscapeOrEnter) {
     RunGame([this](CGameDlg& window) {
         const std::vector<int> cells = Cells(window.board);
         for (Qt::Key closing : {Qt::Key_Escape, Qt::Key_Return}) {
             bool closed = false;
-            ASSERT_TRUE(PressFor<CHelpDlg>(window, Qt::Key_F1, [&](CHelpDlg& dialog) {
+            ASSERT_TRUE(PressFor<CHelpDlg>(window, Qt::Key_H, [&](CHelpDlg& dialog) {
                 EXPECT_EQ(dialog.windowTitle(), "Pomoc");
                 std::vector<QStringList> labels;
                 for (const QLabel* label : dialog.findChildren<QLabel*>()) {
@@ -162,9 +162,9 @@ TEST_F(LaunchersTest, F1ShowsTheKeysAndRulesUntilEscapeOrEnter) {
                 ASSERT_EQ(labels.size(), 3u);
                 EXPECT_TRUE(labels[0].join(u' ').contains(QStringLiteral("n×(n−1) punktów")));
                 const QStringList keys = {
-                    "F1",     "F2",       "F3",        "F4",         "F11",
+                    "H",      "F2",       "F3",        "F4",         "F11",
                     "F12",    "Strzałki", "Home, End", "PgUp, PgDn", "Tab, Shift+Tab",
-                    "Spacja", "K",        "P",         "Esc"};
+                    "Spacja", "K",        "P",         "N",          "Esc"};
                 EXPECT_EQ(labels[1], keys);
                 EXPECT_EQ(labels[2].size(), keys.size());
                 EXPECT_EQ(labels[2][0], "pomoc");
@@ -211,7 +211,7 @@ TEST_F(LaunchersTest, AltWithAFunctionKeyRunsNoCommandAndAltF4AsksToClose) {
         EXPECT_FALSE(WithNextDialog<CSettingsDlg>(altPress(Qt::Key_F3), ignore));
         EXPECT_FALSE(WithNextDialog<CSendScoresDlg>(altPress(Qt::Key_F11), ignore));
         EXPECT_FALSE(WithNextDialog<CAboutDlg>(altPress(Qt::Key_F12), ignore));
-        EXPECT_FALSE(WithNextDialog<CHelpDlg>(altPress(Qt::Key_F1), ignore));
+        EXPECT_FALSE(WithNextDialog<CHelpDlg>(altPress(Qt::Key_H), ignore));
         EXPECT_EQ(window.board.total, 77);
         EXPECT_EQ(Cells(window.board), cells);
         EXPECT_TRUE(Messages().isEmpty());

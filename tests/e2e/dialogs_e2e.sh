@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The function keys of the real program on a private X server: F1, F3, F4, F12 and F11 each open
-# their dialog, found by its caption, and a send from F11 reaches a recording stand-in for
+# The keys of the real program on a private X server: H, F3, F4, F12 and F11 each open their
+# dialog, found by its caption, and a send from F11 reaches a recording stand-in for
 # xdg-email that is first on the PATH.
 # Usage: dialogs_e2e.sh PATH_TO_ZAMBROLA SCORE_RECIPIENT
 set -euo pipefail
@@ -41,9 +41,9 @@ close_with_escape() {
     wait_closed "$1" 10 || fail "window $1 stayed open"
 }
 
-dialog=$(open_with F1 '^Pomoc$')
+dialog=$(open_with h '^Pomoc$')
 close_with_escape "$dialog"
-dialog=$(open_with F1 '^Pomoc$')
+dialog=$(open_with h '^Pomoc$')
 xdotool windowfocus --sync "$dialog"
 xdotool key Return
 wait_closed "$dialog" 10 || fail "Enter left the help open"

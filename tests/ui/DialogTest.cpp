@@ -100,7 +100,7 @@ TEST_F(DialogTest, LaysOutTheTemplateInDialogUnitsOfTheDialogFont) {
 // The desktop's sans-serif is wider than the font the layouts were made for: no label or check
 // box of any dialog may lose part of its text.
 TEST_F(DialogTest, EveryTextFitsItsControl) {
-    for (int templateId : {IDD_ABOUT, IDD_SCORES, IDD_SETTINGS, IDD_SEND_SCORES}) {
+    for (int templateId : {IDD_ABOUT, IDD_SCORES, IDD_SETTINGS, IDD_SEND_SCORES, IDD_DEAL_NUMBER}) {
         CDialog dialog(templateId, nullptr);
         for (QWidget* widget : dialog.findChildren<QWidget*>()) {
             QString text;

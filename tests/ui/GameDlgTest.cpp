@@ -244,8 +244,8 @@ TEST_F(GameWindowTest, EnterAndKeysWithoutACommandLeaveTheGameAlone) {
     RunGame([&](CGameDlg& dialog) {
         LayTwoPairs(dialog.board);
         const std::vector<int> cells = Cells(dialog.board);
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7,
-                            Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_Space}) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F1, Qt::Key_F5, Qt::Key_F6,
+                            Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_Space}) {
             QTest::keyClick(dialog.windowHandle(), key);
             ProcessEvents();
             EXPECT_TRUE(dialog.isVisible()) << key;
