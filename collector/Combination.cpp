@@ -34,7 +34,7 @@ bool IsPlayable(const Combination& c) {
                kRowsRange.Contains(c.rows);
     }
     if (c.scheme < 0 || c.scheme >= kSchemeCount) return false;
-    const GameScheme& preset = g_schemes[c.scheme];
+    const GameScheme& preset = g_schemes[static_cast<size_t>(c.scheme)];
     return c.colors == preset.colors && c.columns == preset.columns && c.rows == preset.rows &&
            c.refill == preset.refill && c.shiftRight == preset.shiftRight;
 }

@@ -250,7 +250,9 @@ class ScoreStore::Statement {
     std::string Text(std::string_view column) const {
         const int index = Index(column);
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-        return text != nullptr ? std::string(text, sqlite3_column_bytes(statement, index)) : "";
+        return text != nullptr
+                   ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, index)))
+                   : "";
     }
 
   private:

@@ -34,7 +34,8 @@ void Release(std::vector<T>& array) {
 int32_t RandomColour() { return NextRandom() % g_settings.colors + 1; }
 
 size_t Index(int32_t column, int32_t row) {
-    return static_cast<size_t>(column) + static_cast<size_t>(row) * g_settings.columns;
+    return static_cast<size_t>(column) +
+           static_cast<size_t>(row) * static_cast<size_t>(g_settings.columns);
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ void CBoard::FindGroup(int32_t column, int32_t row, GroupList& list) {
     std::fill(columnMarks.begin(), columnMarks.end(), 0);
     std::fill(visitMarks.begin(), visitMarks.end(), 0);
     list.clear();
-    columnMarks[column] = 1;
+    columnMarks[static_cast<size_t>(column)] = 1;
     FloodFill(column, row, At(column, row));
     CollectGroup(list);
 }
@@ -107,8 +108,9 @@ void CBoard::FloodFill(int32_t column, int32_t row, int32_t colour) {
     // Marks the span through (c, r), found from `parent`, and returns its right end. Each span
     // is taken once, so the stack never holds more entries than the board has cells.
     auto takeSpan = [&](int32_t c, int32_t r, const FillSpan& parent) {
-        const int32_t* const rowColours = colours + static_cast<size_t>(r) * columns;
-        int32_t* const rowMarks = marks + static_cast<size_t>(r) * columns;
+        const int32_t* const rowColours =
+            colours + static_cast<size_t>(r) * static_cast<size_t>(columns);
+        int32_t* const rowMarks = marks + static_cast<size_t>(r) * static_cast<size_t>(columns);
         int32_t left = c;
         while (left > 0 && rowColours[left - 1] == colour) --left;
         int32_t right = c;
@@ -122,8 +124,9 @@ void CBoard::FloodFill(int32_t column, int32_t row, int32_t colour) {
     };
     // Cells first..last of row r, next to `span`.
     auto searchRow = [&](const FillSpan& span, int32_t r, int32_t first, int32_t last) {
-        const int32_t* const rowColours = colours + static_cast<size_t>(r) * columns;
-        int32_t* const rowMarks = marks + static_cast<size_t>(r) * columns;
+        const int32_t* const rowColours =
+            colours + static_cast<size_t>(r) * static_cast<size_t>(columns);
+        int32_t* const rowMarks = marks + static_cast<size_t>(r) * static_cast<size_t>(columns);
         for (int32_t x = first; x <= last; ++x) {
             if (rowColours[x] == colour && (rowMarks[x] & kGroupBit) == 0) {
                 x = takeSpan(x, r, span);  // the rest of that span is marked already
@@ -165,7 +168,7 @@ void CBoard::CollectGroup(GroupList& list) const {
     uint32_t* const references = list.data();
     size_t count = 0;
     for (int32_t column = 0; column < columns; ++column) {
-        if (columnMarks[column] <= 0) continue;
+        if (columnMarks[static_cast<size_t>(column)] <= 0) continue;
         const int32_t* marks = &visitMarks[static_cast<size_t>(column)];
         for (int32_t row = 0; row < rows; ++row, marks += columns) {
             references[count] = CellReference(column, row);
@@ -194,7 +197,7 @@ void CBoard::CloseColumn(int32_t column) {
 void CBoard::CountColors(std::vector<uint32_t>& counters) const {
     counters.assign(static_cast<size_t>(g_settings.colors), 0);
     for (const int32_t colour : cells) {
-        if (colour != 0) ++counters[colour - 1];
+        if (colour != 0) ++counters[static_cast<size_t>(colour - 1)];
     }
 }
 
@@ -267,7 +270,7 @@ void CBoard::UpdateHover(int32_t column, int32_t row) {
 
 void CBoard::Collapse() {
     for (int32_t column = 0; column < g_settings.columns; ++column) {
-        if (columnMarks[column] > 0) DropBallsInColumn(column);
+        if (columnMarks[static_cast<size_t>(column)] > 0) DropBallsInColumn(column);
     }
     CloseEmptyColumns();
     if (g_settings.shiftRight != 0) ShiftRowsRight();

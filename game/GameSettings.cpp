@@ -17,7 +17,7 @@ const std::array<GameScheme, kSchemeCount> g_schemes = {{
 
 void GameSettings::ApplyScheme(int32_t index) {
     if (index < 0 || index >= kSchemeCount) return;
-    const GameScheme& preset = g_schemes[index];
+    const GameScheme& preset = g_schemes[static_cast<size_t>(index)];
     scheme = index;
     sizeIndex = preset.sizeIndex;
     columns = preset.columns;
@@ -30,7 +30,7 @@ void GameSettings::ApplyScheme(int32_t index) {
 
 std::string SchemeName(int32_t scheme) {
     if (scheme < 0 || scheme >= kSchemeCount) return "NIESTANDARDOWA";
-    return g_schemes[scheme].name;
+    return g_schemes[static_cast<size_t>(scheme)].name;
 }
 
 std::string ScoresCaption(int32_t scheme, int32_t colors, int32_t columns, int32_t rows) {
