@@ -147,7 +147,7 @@ TEST_F(DatabaseFiles, IngestIntoAFolderThatIsNotThereNamesThePath) {
         RunCollector({"ingest", nowhere.string(), Maildir().string()}, scratch.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "zambrola-collector: baza danych " + nowhere.string() +
-                           ": unable to open database file\n");
+                           ": No such file or directory\n");
 }
 
 // Every message that left new/ is in the database; the rest waits in new/ for the next run,
