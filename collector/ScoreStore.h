@@ -35,7 +35,7 @@ struct CombinationRanking {
 class ScoreStore {
   public:
     enum class Access {
-        kCreate,    // as kWrite, creating the file when missing
+        kCreate,    // as kWrite, first creating the file, private to its user, when missing
         kWrite,     // the file must be there; first checks that this user may write it and that
                     // it is sound, and makes it and the files beside it private to its owner
         kReadOnly,  // never creates nor writes the file
