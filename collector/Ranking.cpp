@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "collector/Pages.h"
 #include "storage/FileIo.h"
@@ -22,6 +23,9 @@ constexpr std::string_view kTemporaryPrefix = ".zambrola-";
 constexpr std::size_t kMaxPageBytes = std::size_t{64} * 1024 * 1024;
 // Readable by the web server, like any published page.
 constexpr mode_t kPageMode = 0644;
+constexpr fs::perms kFolderMode = fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec;
 
 void WritePage(const fs::path& path, const std::string& html) {
     if (const std::error_code error =
@@ -68,6 +72,25 @@ void RemovePagesNotMade(const fs::path& directory, const std::set<std::string>& 
     }
 }
 
+// The folders made for the pages are the web server's to read too, whatever the umask: the
+// service keeps everything else it makes private.
+std::error_code CreatePublishedFolder(const fs::path& directory) {
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path folder = fs::absolute(directory, error); !error && !fs::exists(folder, error);
+         folder = folder.parent_path()) {
+        missing.push_back(folder);
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend() && !error; ++folder) {
+        fs::create_directory(*folder, error);
+        if (!error) fs::permissions(*folder, kFolderMode, error);
+    }
+    if (!error && !fs::is_directory(directory, error)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    return error;
+}
+
 }  // namespace
 
 void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& out) {
@@ -86,9 +109,7 @@ void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& 
 
 void WriteRankingSite(const std::vector<CombinationRanking>& ranking, const fs::path& directory,
                       int64_t now) {
-    std::error_code error;
-    fs::create_directories(directory, error);
-    if (error) {
+    if (const std::error_code error = CreatePublishedFolder(directory)) {
         throw SiteError("nie można utworzyć katalogu " + directory.string() + ": " +
                         error.message());
     }

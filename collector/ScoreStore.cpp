@@ -1,5 +1,8 @@
 #include "collector/ScoreStore.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -214,6 +217,65 @@ void RefuseIfDamaged(sqlite3* db) {
     throw StoreError(finding);
 }
 
+// Players' addresses are in the database: it is for the collector's user alone.
+constexpr mode_t kPrivateMode = 0600;
+
+// The database and the files SQLite keeps beside it while it is open or after a run was killed.
+std::vector<std::string> DatabaseFiles(const std::string& path) {
+    return {path, path + "-wal", path + "-shm"};
+}
+
+std::string UserName(uid_t uid) {
+    const passwd* user = getpwuid(uid);
+    return user != nullptr ? user->pw_name : std::to_string(uid);
+}
+
+// A new database is made here, empty and private: SQLite would give it the mode the umask
+// leaves, and it gives the files beside it the database's own mode.
+void CreatePrivate(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
+    if (fd < 0 && errno == EEXIST) return;  // there already, or another run was first
+    if (fd < 0 || fchmod(fd, kPrivateMode) != 0) {
+        const int error = errno;
+        if (fd >= 0) close(fd);
+        throw StoreError(std::strerror(error));
+    }
+    close(fd);
+}
+
+// SQLite opens a file it may not write read-only and fails only at the first write, which a run
+// with nothing new never makes: a user who cannot write the database, a file beside it or its
+// folder is stopped before anything else, with whose the file is and who runs.
+void RefuseIfNotWritable(const std::string& path) {
+    const fs::path folder = fs::absolute(path).parent_path();
+    std::vector<std::string> files = DatabaseFiles(path);
+    files.push_back(folder.string());
+    for (const std::string& file : files) {
+        if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) continue;
+        const std::string reason = std::strerror(errno);
+        struct stat status {};
+        const std::string owner = stat(file.c_str(), &status) == 0 ? UserName(status.st_uid) : "?";
+        throw StoreError("nie można zapisać " + file + ": " + reason + " (właściciel: " + owner +
+                         ", program działa jako: " + UserName(geteuid()) +
+                         "), nie zmieniono niczego");
+    }
+}
+
+// Files an earlier version left readable to every local user become private; the owner's next
+// run does it to files it does not own.
+void MakePrivate(const std::string& path) {
+    for (const std::string& file : DatabaseFiles(path)) {
+        struct stat status {};
+        if (stat(file.c_str(), &status) != 0 || status.st_uid != geteuid() ||
+            (status.st_mode & 07777) == kPrivateMode) {
+            continue;
+        }
+        if (chmod(file.c_str(), kPrivateMode) != 0) {
+            throw StoreError("nie można ustawić praw " + file + ": " + std::strerror(errno));
+        }
+    }
+}
+
 }  // namespace
 
 class ScoreStore::Statement {
@@ -331,9 +393,16 @@ void BringUpToDate(sqlite3* db) {
 }  // namespace
 
 ScoreStore::ScoreStore(const std::string& path, Access access) {
-    const int flags = access == Access::kReadOnly ? SQLITE_OPEN_READONLY
-                                                  : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    db = Open(path, flags);
+    const bool inMemory = path == ":memory:";
+    if (access == Access::kCreate && !inMemory) CreatePrivate(path);
+    if (access != Access::kReadOnly && !inMemory) {
+        RefuseIfNotWritable(path);
+        MakePrivate(path);
+    }
+    // Only ingest makes a database: any other command on a mistyped path is an error, not a
+    // new empty database that reports success.
+    const int flags = access == Access::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    db = Open(path, inMemory ? flags | SQLITE_OPEN_CREATE : flags);
     if (access == Access::kReadOnly && !CanRead(db) && !fs::exists(path + "-wal")) {
         // A reader of a database in write-ahead mode needs its shared-memory file, which it
         // cannot make in a folder it may not write to. With no log beside it, no writer has
@@ -343,7 +412,7 @@ ScoreStore::ScoreStore(const std::string& path, Access access) {
     }
     try {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        if (access == Access::kWrite) RefuseIfDamaged(db);
+        if (access != Access::kReadOnly) RefuseIfDamaged(db);
         RefuseIfNewer(db);
         if (access == Access::kReadOnly) return;
         // The write-ahead log lets a commit return without waiting for the disk; a commit lost

@@ -35,14 +35,17 @@ struct CombinationRanking {
 class ScoreStore {
   public:
     enum class Access {
-        kWrite,     // creates the file when missing, and first checks that it is sound
+        kCreate,    // as kWrite, first creating the file, private to its user, when missing
+        kWrite,     // the file must be there; first checks that this user may write it and that
+                    // it is sound, and makes it and the files beside it private to its owner
         kReadOnly,  // never creates nor writes the file
     };
 
     // Opens the database file; ":memory:" keeps it in memory. For writing, first brings a file
     // of an earlier version up to date; for reading, reads it as it is. Throws StoreError when
-    // the file cannot be opened, was written by a newer version, or, for writing, is damaged.
-    explicit ScoreStore(const std::string& path, Access access = Access::kWrite);
+    // the file cannot be opened, was written by a newer version, or, for writing, is damaged or
+    // not writable by this user.
+    explicit ScoreStore(const std::string& path, Access access = Access::kCreate);
     ~ScoreStore();
     ScoreStore(const ScoreStore&) = delete;
     ScoreStore& operator=(const ScoreStore&) = delete;

@@ -31,7 +31,7 @@ int UsageError() {
 }
 
 int RunIngest(const std::string& database, const std::string& maildir) {
-    ScoreStore store(database, ScoreStore::Access::kWrite);
+    ScoreStore store(database, ScoreStore::Access::kCreate);
     const IngestCounts counts = Ingest(store, maildir, std::cout);
     std::cout << "wiadomości: " << counts.messages << ", przyjęte: " << counts.taken
               << ", już znane: " << counts.known << ", odrzucone: " << counts.rejected

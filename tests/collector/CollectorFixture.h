@@ -81,10 +81,11 @@ struct CollectorRun {
     std::string err;
 };
 
-// The real program. As an unprivileged user when asked (root reads and writes whatever the
-// modes say), with `home` and everything in it handed to that user first.
-inline CollectorRun RunCollector(const std::vector<std::string>& args,
-                                 const std::filesystem::path& home, bool unprivileged = false) {
+// A program, here the collector or a tool that starts it. As an unprivileged user when asked
+// (root reads and writes whatever the modes say), with `home` and everything in it handed to
+// that user first.
+inline CollectorRun RunProgram(const std::vector<std::string>& command,
+                               const std::filesystem::path& home, bool unprivileged) {
     constexpr uid_t kNobody = 65534;
     const std::filesystem::path out = home / ".collector-out", err = home / ".collector-err";
     const pid_t child = fork();
@@ -104,10 +105,10 @@ inline CollectorRun RunCollector(const std::vector<std::string>& args,
             dup2(errFd, STDERR_FILENO) < 0) {
             _exit(121);
         }
-        std::vector<char*> argv = {const_cast<char*>(COLLECTOR_BINARY)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        std::vector<char*> argv;
+        for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        execv(COLLECTOR_BINARY, argv.data());
+        execv(argv[0], argv.data());
         _exit(122);
     }
     int status = 0;
@@ -116,6 +117,14 @@ inline CollectorRun RunCollector(const std::vector<std::string>& args,
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return run;
+}
+
+// The real program.
+inline CollectorRun RunCollector(const std::vector<std::string>& args,
+                                 const std::filesystem::path& home, bool unprivileged = false) {
+    std::vector<std::string> command = {COLLECTOR_BINARY};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunProgram(command, home, unprivileged);
 }
 
 class MaildirTest : public ::testing::Test {

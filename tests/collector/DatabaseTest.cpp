@@ -1,9 +1,11 @@
 // The database as an operator meets it through the real program: missing, not readable, read
 // only, damaged, on a full disk.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,41 @@ using namespace collector_test;
 namespace fs = std::filesystem;
 
 const std::string kOneGame = "[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=312,918\r\n";
+constexpr uid_t kNobody = 65534;
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+// The real program as another user, as an operator's shell or a service starts it: nothing is
+// handed over to that user first.
+CollectorRun RunCollectorAsNobody(const std::vector<std::string>& args, const fs::path& home) {
+    std::vector<std::string> command = {kSetpriv, "--reuid=" + std::to_string(kNobody),
+                                        "--regid=" + std::to_string(kNobody), "--clear-groups",
+                                        COLLECTOR_BINARY};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunProgram(command, home, false);
+}
+
+std::string UserName(uid_t uid) {
+    const passwd* user = getpwuid(uid);
+    return user != nullptr ? user->pw_name : std::to_string(uid);
+}
+
+mode_t Mode(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(stat(file.c_str(), &status), 0) << file;
+    return status.st_mode & 07777;
+}
+
+// The process's umask for one test, as a service's unit sets it.
+class Umask {
+  public:
+    explicit Umask(mode_t mask) : previous(umask(mask)) {}
+    ~Umask() { umask(previous); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+  private:
+    mode_t previous;
+};
 
 // The synopsis as the manual page shows it. Only the requests it uses: .B and .I set their
 // words apart, .RB and .IR join theirs, a line break is .br and filled lines join with a space.
@@ -102,7 +139,7 @@ TEST_F(DatabaseFiles, RankingOfAMissingOrUnreadableDatabaseIsAnErrorAndPublishes
     EXPECT_FALSE(fs::exists(missing));
 }
 
-// A web server's user may read the ranking without being able to write anything beside it.
+// A user who may only read the database can read the ranking, writing nothing beside it.
 TEST_F(DatabaseFiles, RankingReadsADatabaseItCannotWrite) {
     fs::permissions(Database(),
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -147,7 +184,139 @@ TEST_F(DatabaseFiles, IngestIntoAFolderThatIsNotThereNamesThePath) {
         RunCollector({"ingest", nowhere.string(), Maildir().string()}, scratch.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "zambrola-collector: baza danych " + nowhere.string() +
-                           ": unable to open database file\n");
+                           ": No such file or directory\n");
+}
+
+// A mistyped path makes no new, empty database that reports success: only ingest creates one.
+TEST_F(DatabaseFiles, OnlyIngestCreatesADatabase) {
+    const fs::path mistyped = scratch.path() / "db" / "wynki.sqlite";
+    const std::vector<std::vector<std::string>> commands = {
+        {"remove", mistyped.string(), "Ala"},
+        {"allow", mistyped.string(), "Ala", "ala@y"},
+        {"ranking", mistyped.string()},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const CollectorRun run = RunCollector(command, scratch.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "zambrola-collector: baza danych " + mistyped.string() +
+                               ": No such file or directory\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(mistyped));
+    }
+    EXPECT_EQ(RunCollector({"ranking", Database().string(), "--all"}, scratch.path()).out,
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312 niezweryfikowany, "
+              "gier: 1\n");
+
+    const CollectorRun ingest =
+        RunCollector({"ingest", mistyped.string(), Maildir().string()}, scratch.path());
+    EXPECT_EQ(ingest.status, 0) << ingest.err;
+    EXPECT_TRUE(fs::exists(mistyped));
+}
+
+// A first ingest by hand as root leaves files the service's user cannot write. SQLite would
+// open them read-only and fail only when a new mail comes; the run stops at once instead, with
+// nothing new, naming the file, its owner and who runs, and writes and moves nothing.
+TEST_F(DatabaseFiles, AUserWhoCannotWriteTheDatabaseIsStoppedAtOnce) {
+    if (getuid() != 0 || !fs::exists(kSetpriv)) {
+        GTEST_SKIP() << "files of another user and a run as a second user need root and setpriv";
+    }
+    const fs::path folder = Database().parent_path();
+    const fs::path log = Database().string() + "-wal";
+    fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::others_exec);
+    for (const auto& entry : fs::recursive_directory_iterator(Maildir())) {
+        ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(chown(Maildir().c_str(), kNobody, kNobody), 0);
+    const auto own = [](const fs::path& file, uid_t user) {
+        ASSERT_EQ(chown(file.c_str(), user, user), 0) << file;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        fs::path named;
+    };
+    const std::vector<Case> cases = {
+        {"database of root's ingest", [&] { own(folder, kNobody); }, Database()},
+        {"log left by root's run",
+         [&] {
+             own(Database(), kNobody);
+             WriteFile(log, "");
+             fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);
+         },
+         log},
+        {"folder of root", [&] { fs::remove(log), own(folder, 0); }, folder},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"ingest", Database().string(), Maildir().string()},
+        {"allow", Database().string(), "Ala", "ala@y"},
+        {"remove", Database().string(), "Ala"},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        const std::string stored = ReadFile(Database());
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(std::string(c.name) + ", " + command[0]);
+            const CollectorRun run = RunCollectorAsNobody(command, scratch.path());
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "zambrola-collector: baza danych " + Database().string() +
+                                   ": nie można zapisać " + c.named.string() +
+                                   ": Permission denied (właściciel: root, program działa jako: " +
+                                   UserName(kNobody) + "), nie zmieniono niczego\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(ReadFile(Database()), stored);
+        }
+    }
+    EXPECT_EQ(Folder("cur").size(), 1u);
+
+    // Handed to the service's user, the same runs go through.
+    own(folder, kNobody);
+    const CollectorRun ingest = RunCollectorAsNobody(commands[0], scratch.path());
+    EXPECT_EQ(ingest.status, 0) << ingest.err;
+    EXPECT_EQ(ingest.out, "wiadomości: 1, przyjęte: 0, już znane: 1, odrzucone: 0, pominięte: 0\n");
+}
+
+// Players' addresses are in the database: it and the files beside it are its owner's alone,
+// whatever the umask, and a database an earlier version left readable to all becomes private.
+TEST_F(DatabaseFiles, TheDatabaseAndTheFilesBesideItArePrivate) {
+    const Umask everyoneMayRead(0);
+    const fs::path fresh = scratch.path() / "db" / "nowa.sqlite";
+    ASSERT_EQ(RunCollector({"ingest", fresh.string(), Maildir().string()}, scratch.path()).status,
+              0);
+    EXPECT_EQ(Mode(fresh), 0600u);
+
+    // The earlier version's files, kept open by a reader so that the log and the shared memory
+    // file stay beside the database.
+    fs::permissions(Database(), fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::others_read);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(Database().c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM files", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::vector<fs::path> files = {Database(), Database().string() + "-wal",
+                                         Database().string() + "-shm"};
+    for (const fs::path& file : files) ASSERT_EQ(Mode(file), 0644u) << file;
+
+    Deliver("2.b", ScoreMail("m2@x", "ola@x", Profile("Ola", kOneGame)));
+    const CollectorRun run =
+        RunCollector({"ingest", Database().string(), Maildir().string()}, scratch.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const fs::path& file : files) EXPECT_EQ(Mode(file), 0600u) << file;
+    sqlite3_close(reader);
+}
+
+// The service's umask keeps what it makes private; the pages and the folders made for them are
+// still for the web server to read.
+TEST_F(DatabaseFiles, PagesAreForEveryoneToReadUnderAPrivateUmask) {
+    const Umask serviceUmask(077);
+    const fs::path site = scratch.path() / "www" / "zambrola";
+    const CollectorRun run = RunCollector(
+        {"ranking", Database().string(), "--all", "--html", site.string()}, scratch.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Mode(site.parent_path()), 0755u);
+    EXPECT_EQ(Mode(site), 0755u);
+    for (const auto& page : fs::directory_iterator(site)) EXPECT_EQ(Mode(page), 0644u) << page;
+    EXPECT_TRUE(fs::exists(site / "index.html"));
 }
 
 // Every message that left new/ is in the database; the rest waits in new/ for the next run,
