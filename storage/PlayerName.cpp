@@ -1,8 +1,11 @@
 #include "storage/PlayerName.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "storage/Cp1250.h"
+#include "storage/PlayerKey.h"
 #include "storage/Profile.h"
 #include "storage/Settings.h"
 
@@ -27,5 +30,8 @@ std::string PlayerNameIn(const profile::Snapshot& file, ProfileEncoding encoding
 }
 
 std::error_code SavePlayerName(const std::string& utf8) {
-    return profile::WriteString(kGeneralSection, kKey, Utf8ToCp1250(utf8));
+    profile::KeyValues values = {{std::string(kKey), Utf8ToCp1250(utf8)}};
+    const profile::Lock lock;
+    std::ranges::move(MissingPlayerKey(profile::Snapshot()), std::back_inserter(values));
+    return profile::WriteStrings(kGeneralSection, values);
 }
