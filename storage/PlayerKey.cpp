@@ -2,9 +2,12 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <iterator>
+#include <utility>
 
 #include "storage/Settings.h"
 
@@ -49,4 +52,10 @@ profile::KeyValues MissingPlayerKey(const profile::Snapshot& file) {
     std::optional<std::string> key = NewPlayerKey();
     if (!key) return {};
     return {{std::string(kPlayerKeyKey), std::move(*key)}};
+}
+
+std::error_code WriteGeneralKeys(profile::KeyValues values) {
+    const profile::Lock lock;
+    std::ranges::move(MissingPlayerKey(profile::Snapshot()), std::back_inserter(values));
+    return profile::WriteStrings(kGeneralSection, values);
 }

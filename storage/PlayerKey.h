@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "storage/Profile.h"
 
@@ -19,3 +20,7 @@ std::optional<std::string> NewPlayerKey();
 // one when it has none (or an empty one), else nothing. Read under the profile's lock, so two
 // copies of the game cannot each give the profile a different one.
 profile::KeyValues MissingPlayerKey(const profile::Snapshot& file);
+
+// Sets keys of section "Ogolne" as profile::WriteStrings does, with the player's key in the same
+// write when the profile has none yet.
+std::error_code WriteGeneralKeys(profile::KeyValues values);

@@ -1,7 +1,5 @@
 #include "storage/PlayerName.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string_view>
 
 #include "storage/Cp1250.h"
@@ -30,8 +28,5 @@ std::string PlayerNameIn(const profile::Snapshot& file, ProfileEncoding encoding
 }
 
 std::error_code SavePlayerName(const std::string& utf8) {
-    profile::KeyValues values = {{std::string(kKey), Utf8ToCp1250(utf8)}};
-    const profile::Lock lock;
-    std::ranges::move(MissingPlayerKey(profile::Snapshot()), std::back_inserter(values));
-    return profile::WriteStrings(kGeneralSection, values);
+    return WriteGeneralKeys({{std::string(kKey), Utf8ToCp1250(utf8)}});
 }

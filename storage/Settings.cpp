@@ -1,7 +1,5 @@
 #include "storage/Settings.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string_view>
 
 #include "game/GameSettings.h"
@@ -52,20 +50,17 @@ void LoadSettings() {
 }
 
 std::error_code SaveSettings() {
-    profile::KeyValues values = {{kSchemeKey, IntToString(g_settings.scheme)},
-                                 {kColorsKey, IntToString(g_settings.colors)},
-                                 {kColumnsKey, IntToString(g_settings.columns)},
-                                 {kRowsKey, IntToString(g_settings.rows)},
-                                 {kRefillKey, g_settings.refill != 0 ? "1" : "0"},
-                                 {kShiftRightKey, g_settings.shiftRight != 0 ? "1" : "0"},
-                                 {kSizeIndexKey, IntToString(g_settings.sizeIndex)},
-                                 {kSymbolsKey, g_settings.symbols != 0 ? "1" : "0"},
-                                 {kPaletteKey, g_settings.palette != 0 ? "1" : "0"}};
-    const profile::Lock lock;
-    std::ranges::move(MissingPlayerKey(profile::Snapshot()), std::back_inserter(values));
     // One write, so neither a crash nor another copy of the game closing at the same moment can
     // leave a mix of old and new settings.
-    return profile::WriteStrings(kGeneralSection, values);
+    return WriteGeneralKeys({{kSchemeKey, IntToString(g_settings.scheme)},
+                             {kColorsKey, IntToString(g_settings.colors)},
+                             {kColumnsKey, IntToString(g_settings.columns)},
+                             {kRowsKey, IntToString(g_settings.rows)},
+                             {kRefillKey, g_settings.refill != 0 ? "1" : "0"},
+                             {kShiftRightKey, g_settings.shiftRight != 0 ? "1" : "0"},
+                             {kSizeIndexKey, IntToString(g_settings.sizeIndex)},
+                             {kSymbolsKey, g_settings.symbols != 0 ? "1" : "0"},
+                             {kPaletteKey, g_settings.palette != 0 ? "1" : "0"}});
 }
 
 std::string IntToString(int32_t value) { return std::to_string(value); }
