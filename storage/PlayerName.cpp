@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "storage/Cp1250.h"
+#include "storage/PlayerKey.h"
 #include "storage/Profile.h"
 #include "storage/Settings.h"
 
@@ -27,5 +28,5 @@ std::string PlayerNameIn(const profile::Snapshot& file, ProfileEncoding encoding
 }
 
 std::error_code SavePlayerName(const std::string& utf8) {
-    return profile::WriteString(kGeneralSection, kKey, Utf8ToCp1250(utf8));
+    return WriteGeneralKeys({{std::string(kKey), Utf8ToCp1250(utf8)}});
 }

@@ -21,5 +21,6 @@ std::string LoadPlayerName();
 // valid UTF-8 is no name.
 std::string PlayerNameIn(const profile::Snapshot& file,
                          ProfileEncoding encoding = ProfileEncoding::kWindows1250);
-// Returns why the file could not take the name (empty on success).
+// Written with the player's key when the profile has none yet. Returns why the file could not
+// take the name (empty on success).
 std::error_code SavePlayerName(const std::string& utf8);

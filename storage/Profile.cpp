@@ -466,6 +466,10 @@ std::string ReadString(std::string_view section, std::string_view key, std::stri
 
 std::error_code WriteStrings(std::string_view section, const KeyValues& values,
                              const std::vector<std::string>& removedKeys) {
+    return WriteSections({{std::string(section), values, removedKeys}});
+}
+
+std::error_code WriteSections(const std::vector<SectionChange>& changes) {
     const Lock lock;
     if (const std::error_code error = lock.Status()) return error;
     RemoveStaleTemporaries();
@@ -477,11 +481,14 @@ std::error_code WriteStrings(std::string_view section, const KeyValues& values,
         return error;
     }
     std::string updated = text;
-    for (const auto& [key, value] : values) {
-        updated = WithValue(std::move(updated), section, key, EncodeValue(value));
+    for (const SectionChange& change : changes) {
+        for (const auto& [key, value] : change.values) {
+            updated = WithValue(std::move(updated), change.section, key, EncodeValue(value));
+        }
+        for (const std::string& key : change.removedKeys) {
+            updated = WithoutKey(std::move(updated), change.section, key);
+        }
     }
-    for (const std::string& key : removedKeys)
-        updated = WithoutKey(std::move(updated), section, key);
     if (updated == text) return {};
     return file_io::ReplaceAtomically(file, updated, ModeToKeep(file), TemporaryPrefix(file));
 }

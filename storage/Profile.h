@@ -44,6 +44,14 @@ using KeyValues = std::vector<std::pair<std::string, std::string>>;
 // on success); a profile that is not a regular file, or is too large, is never replaced.
 std::error_code WriteStrings(std::string_view section, const KeyValues& values,
                              const std::vector<std::string>& removedKeys = {});
+// What WriteStrings does to one section.
+struct SectionChange {
+    std::string section;
+    KeyValues values;
+    std::vector<std::string> removedKeys;
+};
+// The changes to several sections, in the order given, in one replacement of the file.
+std::error_code WriteSections(const std::vector<SectionChange>& changes);
 std::error_code WriteString(std::string_view section, std::string_view key, std::string_view value);
 // Every earlier write is on disk when this returns.
 void Flush();

@@ -10,6 +10,7 @@
 #include "game/GameSettings.h"
 #include "game/Random.h"
 #include "storage/AsciiText.h"
+#include "storage/PlayerKey.h"
 #include "storage/Profile.h"
 #include "storage/Settings.h"
 
@@ -158,10 +159,12 @@ std::error_code CScoreBook::Add(int32_t score) {
                                      {EntryKey(number), entry}};
         const bool withRecord = IsWorthKeeping(record, file) && kept.contains(number);
         if (withRecord) values.emplace_back(RecordKey(number), EncodeRecord(record, columns, rows));
-        // Count, entry and records in one write: a crash or a full disk can never leave a count
-        // that promises an entry the file does not hold, nor a score without its record.
-        error = profile::WriteStrings(
-            section, values, RecordsToRemove(file, section, kept, withRecord ? 0 : number));
+        // Count, entry, records and the player's key in one write: a crash or a full disk can
+        // never leave a count that promises an entry the file does not hold, a score without
+        // its record, nor a profile holding scores without the key that tells whose they are.
+        error = profile::WriteSections(
+            {{std::string(kGeneralSection), MissingPlayerKey(file), {}},
+             {section, values, RecordsToRemove(file, section, kept, withRecord ? 0 : number)}});
     }
     record = {};  // one game, one entry
     list.push_back(score);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/GameSettings.h"
+#include "storage/PlayerKey.h"
 #include "storage/Profile.h"
 
 namespace {
@@ -51,16 +52,15 @@ void LoadSettings() {
 std::error_code SaveSettings() {
     // One write, so neither a crash nor another copy of the game closing at the same moment can
     // leave a mix of old and new settings.
-    return profile::WriteStrings(kGeneralSection,
-                                 {{kSchemeKey, IntToString(g_settings.scheme)},
-                                  {kColorsKey, IntToString(g_settings.colors)},
-                                  {kColumnsKey, IntToString(g_settings.columns)},
-                                  {kRowsKey, IntToString(g_settings.rows)},
-                                  {kRefillKey, g_settings.refill != 0 ? "1" : "0"},
-                                  {kShiftRightKey, g_settings.shiftRight != 0 ? "1" : "0"},
-                                  {kSizeIndexKey, IntToString(g_settings.sizeIndex)},
-                                  {kSymbolsKey, g_settings.symbols != 0 ? "1" : "0"},
-                                  {kPaletteKey, g_settings.palette != 0 ? "1" : "0"}});
+    return WriteGeneralKeys({{kSchemeKey, IntToString(g_settings.scheme)},
+                             {kColorsKey, IntToString(g_settings.colors)},
+                             {kColumnsKey, IntToString(g_settings.columns)},
+                             {kRowsKey, IntToString(g_settings.rows)},
+                             {kRefillKey, g_settings.refill != 0 ? "1" : "0"},
+                             {kShiftRightKey, g_settings.shiftRight != 0 ? "1" : "0"},
+                             {kSizeIndexKey, IntToString(g_settings.sizeIndex)},
+                             {kSymbolsKey, g_settings.symbols != 0 ? "1" : "0"},
+                             {kPaletteKey, g_settings.palette != 0 ? "1" : "0"}});
 }
 
 std::string IntToString(int32_t value) { return std::to_string(value); }

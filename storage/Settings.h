@@ -8,8 +8,9 @@
 // The profile's section of the settings and the player's name.
 inline constexpr std::string_view kGeneralSection = "Ogolne";
 
-// g_settings from and to section "Ogolne" of the profile file. Saving writes all eight keys at
-// once and returns why the file could not take them.
+// g_settings from and to section "Ogolne" of the profile file. Saving writes all nine keys at
+// once, with the player's key when the profile has none yet, and returns why the file could not
+// take them.
 void LoadSettings();
 std::error_code SaveSettings();
 

@@ -178,6 +178,11 @@ class SendScoresDlgTest : public DialogFixture {
 
     static QByteArray Profile() { return ReadAll(QFile::decodeName(profile::FilePath().c_str())); }
 
+    static QByteArray PlayerKey() {
+        return QByteArray::fromStdString(
+            profile::Snapshot().ReadString("Ogolne", "Klucz", "", 100));
+    }
+
     // Two finished games of the start-up settings in the profile.
     static void RecordTwoScores() {
         CScoreBook book;
@@ -231,7 +236,23 @@ TEST_F(SendScoresDlgTest, HandsTheCopyOfTheProfileToXdgEmailWithTheNameInIt) {
         "Gracz=" + QByteArray::fromStdString(Utf8ToCp1250(name.toStdString())) + "\r\n"));
     EXPECT_TRUE(attachment.contains("Wynik_1=120,"));
     EXPECT_TRUE(attachment.contains("Wynik_2=30,"));
+    EXPECT_TRUE(attachment.contains("Klucz=" + PlayerKey() + "\r\n"));
     EXPECT_EQ(ShownName(), name);
+}
+
+// A player who sends before finishing any game still sends a key, and every later send the same.
+TEST_F(SendScoresDlgTest, EveryCopyCarriesTheProfilesOneKey) {
+    EXPECT_EQ(SendAs(QStringLiteral("Ola")), IDOK);
+    const QByteArray key = PlayerKey();
+    EXPECT_EQ(key.size(), 32);
+    EXPECT_TRUE(ReadAll(CopyPath()).contains("\r\nKlucz=" + key + "\r\n"));
+
+    RecordTwoScores();
+    EXPECT_EQ(SendAs(QStringLiteral("Ewa")), IDOK);
+    EXPECT_EQ(PlayerKey(), key);
+    EXPECT_TRUE(ReadAll(CopyPath()).contains("\r\nKlucz=" + key + "\r\n"));
+    EXPECT_EQ(Fake().Attachment(), ReadAll(CopyPath()));
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 // A comma splits the path in some mail clients, a backslash sequence is read as an escape.

@@ -46,6 +46,8 @@ profile="$XDG_CONFIG_HOME/zambrola/Kwiro.ini"
 cp "$profile" "$work/sent.ini"
 grep -q "^Gracz=$(printf '%s' "$name" | iconv -f UTF-8 -t CP1250)"$'\r$' "$work/sent.ini" ||
     fail "the profile reads: $(cat -A "$work/sent.ini")"
+grep -q $'^Klucz=[0-9a-f]\\{32\\}\r$' "$work/sent.ini" ||
+    fail "the profile carries no player's key: $(cat -A "$work/sent.ini")"
 cmp -s "$folder/WDW.txt" "$work/sent.ini" || fail "WDW.txt in the current folder is not the profile"
 
 compose=$(wait_shown '^Write: Zambrola-wyniki' 60) || fail "no compose window"

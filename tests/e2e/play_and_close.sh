@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a private X server, driven like a player: it starts with an empty profile,
-# shows its window, plays a move under the mouse, asks before closing and then writes the settings.
+# shows its window, plays a move under the mouse, asks before closing and then writes the settings
+# with a new player's key, which the next start and close keep.
 # Usage: play_and_close.sh PATH_TO_ZAMBROLA
 set -euo pipefail
 
@@ -52,8 +53,15 @@ close_game_with_yes
 
 profile="$XDG_CONFIG_HOME/zambrola/Kwiro.ini"
 [ -f "$profile" ] || fail "no profile file at $profile"
+key=$(sed -n 's/^Klucz=\([0-9a-f]\{32\}\)\r$/\1/p' "$profile")
+[ -n "$key" ] || fail "no player's key in the profile: $(cat -A "$profile")"
 expected=$(printf '%s\r\n' '[Ogolne]' 'Schemat=3' 'Ustawienia_C=5' 'Ustawienia_X=8' \
     'Ustawienia_Y=8' 'Ustawienia_A=1' 'Ustawienia_S=1' 'Ustawienia_R=4' 'Symbole=0' \
-    'Paleta=0')
+    'Paleta=0' "Klucz=$key")
 [ "$(cat "$profile")" = "$expected" ] || fail "profile reads: $(cat -A "$profile")"
+
+start_game "$program" "$work"
+close_game_with_yes
+[ "$(cat "$profile")" = "$expected" ] ||
+    fail "after a second start the profile reads: $(cat -A "$profile")"
 echo "PASS"

@@ -123,5 +123,7 @@ TEST_F(PlayerName, NamesThatWouldNotReadBackAreKeptWhole) {
         EXPECT_EQ(LoadPlayerName(), c.loaded);
     }
     // The line break never split the line: no stray key appeared.
-    EXPECT_EQ(profile::Snapshot().Entries("Ogolne").size(), 1u);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : profile::Snapshot().Entries("Ogolne")) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Gracz", "Klucz"}));
 }

@@ -114,7 +114,7 @@ TEST_F(ProfileCrash, KilledWhileSavingSettingsLeavesTheOldOrTheNewOnes) {
     // What each save leaves in a file the other one wrote first.
     std::set<std::string> wholeFiles;
     for (const GameSettings& first : {preset, custom}) {
-        std::filesystem::remove(ProfilePath());
+        WriteProfile("[Ogolne]\r\nKlucz=0123456789abcdef0123456789abcdef\r\n");
         g_settings = first;
         ASSERT_FALSE(SaveSettings());
         g_settings = first.scheme == preset.scheme ? custom : preset;

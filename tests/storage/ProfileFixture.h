@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/GameSettings.h"
+#include "storage/Profile.h"
 #include "tests/common/ScratchConfigHome.h"
 
 // Every test gets its own empty configuration directory and the start-up settings.
@@ -41,6 +42,11 @@ class ProfileFixture : public ::testing::Test {
     std::string ReadProfile() const {
         std::ifstream in(ProfilePath(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // The player's key the game gave the profile; empty when it has none.
+    static std::string PlayerKey() {
+        return profile::Snapshot().ReadString("Ogolne", "Klucz", "", 100);
     }
 
     // Everything in the profile directory besides the profile and its lock file.

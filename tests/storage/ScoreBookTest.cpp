@@ -75,8 +75,9 @@ TEST_F(ScoreBook, FirstAddCreatesTheSection) {
     SeedRandom(2024);
     book.Add(312);
     EXPECT_EQ(book.list, Scores{312});
-    EXPECT_EQ(ReadProfile(), std::string("[") + kSection + "]\r\nLiczba=1\r\nWynik_1=312," +
-                                 std::to_string(r1 * r2 + r3) + "\r\n");
+    EXPECT_EQ(ReadProfile(), "[Ogolne]\r\nKlucz=" + PlayerKey() + "\r\n[" + kSection +
+                                 "]\r\nLiczba=1\r\nWynik_1=312," + std::to_string(r1 * r2 + r3) +
+                                 "\r\n");
 }
 
 TEST_F(ScoreBook, AddKeepsTheListSortedAndEqualScores) {

@@ -56,8 +56,8 @@ TEST_F(ScoreRecord, TheRecordIsWrittenWithItsEntryAndTheBookForgetsIt) {
     const std::string tag = Tag();
     SeedRandom(7);
     ASSERT_FALSE(book.Add(40));
-    EXPECT_EQ(ReadProfile(), std::string("[") + kSection + "]\r\nLiczba=1\r\nWynik_1=40," + tag +
-                                 "\r\nZapis_1=123:AABP\r\n");
+    EXPECT_EQ(ReadProfile(), "[Ogolne]\r\nKlucz=" + PlayerKey() + "\r\n[" + kSection +
+                                 "]\r\nLiczba=1\r\nWynik_1=40," + tag + "\r\nZapis_1=123:AABP\r\n");
     EXPECT_FALSE(book.record.kept);
     EXPECT_TRUE(book.record.moves.empty());
 
@@ -154,7 +154,7 @@ TEST_F(ScoreRecord, AProfileWithoutRecordsLoadsPlaysAndRecords) {
     const profile::Snapshot file;
     const std::string entry = file.ReadString(kSection, "Wynik_3", "", 200);
     EXPECT_EQ(entry.substr(0, entry.find(',')), std::to_string(board.total));
-    EXPECT_EQ(ReadProfile(), settings + std::string("[") + kSection +
+    EXPECT_EQ(ReadProfile(), settings + "Klucz=" + PlayerKey() + "\r\n[" + kSection +
                                  "]\r\nLiczba=3\r\nWynik_1=312,918\r\nWynik_2=90,77\r\nWynik_3=" +
                                  entry + "\r\nZapis_3=" + record + "\r\n" + otherSection);
     board.NewGame();
@@ -162,12 +162,12 @@ TEST_F(ScoreRecord, AProfileWithoutRecordsLoadsPlaysAndRecords) {
 }
 
 // Near the size past which the game no longer reads its profile, a finished game keeps its score
-// and leaves its record out.
+// and leaves its record out. The profile has its key already, which would take some of the room.
 TEST_F(ScoreRecord, AProfileNearItsSizeLimitTakesTheScoreWithoutTheRecord) {
     for (const bool nearTheLimit : {false, true}) {
         SCOPED_TRACE(nearTheLimit);
         const std::size_t padding = profile::kMaxFileSize - (nearTheLimit ? 100 : 100'000);
-        WriteProfile(";" + std::string(padding, 'x') + "\r\n");
+        WriteProfile("[Ogolne]\r\nKlucz=k\r\n;" + std::string(padding, 'x') + "\r\n");
         CScoreBook book;
         LoadCustomBook(book);
         book.record = TwoMoves();

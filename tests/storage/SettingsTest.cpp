@@ -79,9 +79,10 @@ TEST_F(Settings, LoadTakesDefaultsAndBringsBadValuesIntoRange) {
     }
 }
 
-TEST_F(Settings, SaveWritesNineKeysInOrder) {
+TEST_F(Settings, SaveWritesNineKeysInOrderAndAFreshProfileItsKey) {
     g_settings.ApplyScheme(5);
     SaveSettings();
+    EXPECT_EQ(PlayerKey().size(), 32u);
     EXPECT_EQ(ReadProfile(),
               "[Ogolne]\r\n"
               "Schemat=5\r\n"
@@ -92,7 +93,9 @@ TEST_F(Settings, SaveWritesNineKeysInOrder) {
               "Ustawienia_S=1\r\n"
               "Ustawienia_R=2\r\n"
               "Symbole=0\r\n"
-              "Paleta=0\r\n");
+              "Paleta=0\r\n"
+              "Klucz=" +
+                  PlayerKey() + "\r\n");
 }
 
 TEST_F(Settings, SaveKeepsThePlayerAndTheScores) {

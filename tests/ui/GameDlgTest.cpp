@@ -287,9 +287,42 @@ TEST_F(GameWindowTest, EscapeThenYesSavesTheSettingsAndCloses) {
         EXPECT_FALSE(dialog.isVisible());
     });
     EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(PlayerKey().size(), 32);
     EXPECT_EQ(Profile(),
               "[Ogolne]\r\nSchemat=3\r\nUstawienia_C=5\r\nUstawienia_X=8\r\nUstawienia_Y=8\r\n"
-              "Ustawienia_A=1\r\nUstawienia_S=1\r\nUstawienia_R=4\r\nSymbole=0\r\nPaleta=0\r\n");
+              "Ustawienia_A=1\r\nUstawienia_S=1\r\nUstawienia_R=4\r\nSymbole=0\r\nPaleta=0\r\n"
+              "Klucz=" +
+                  PlayerKey() + "\r\n");
+}
+
+// The first finished game gives the profile its key; closing the window and a second start keep
+// it.
+TEST_F(GameWindowTest, ThePlayersKeyComesWithTheFirstScoreAndStaysAcrossStarts) {
+    WriteProfile(kSmallCustomProfile);
+    QByteArray key;
+    boxes.Answer(QMessageBox::Ok);
+    boxes.Answer(QMessageBox::Yes);
+    RunGame([&](CGameDlg& dialog) {
+        LayTwoPairs(dialog.board);
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, Centre(9, 7));
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, Centre(4, 4));
+        ProcessEvents();
+        ASSERT_TRUE(Profile().contains("Liczba=1"));
+        key = PlayerKey();
+        EXPECT_EQ(key.size(), 32);
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+        ProcessEvents();
+    });
+    EXPECT_EQ(PlayerKey(), key);
+
+    boxes.Answer(QMessageBox::Yes);
+    RunGame([&](CGameDlg& dialog) {
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+        ProcessEvents();
+    });
+    EXPECT_EQ(boxes.seen.size(), 3u);
+    EXPECT_EQ(PlayerKey(), key);
+    EXPECT_EQ(Profile().count("Klucz="), 1);
 }
 
 // A directory in the profile's place once the window is open: nothing can be stored there.

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "game/GameSettings.h"
+#include "storage/Profile.h"
 #include "tests/common/ScratchConfigHome.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/PaintCounter.h"
@@ -111,6 +112,12 @@ class GameWindowTest : public ::testing::Test {
     QByteArray Profile() const {
         QFile file(ProfilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The player's key in the profile; empty when it has none.
+    static QByteArray PlayerKey() {
+        return QByteArray::fromStdString(
+            profile::Snapshot().ReadString("Ogolne", "Klucz", "", 100));
     }
 
     // Points at a cell first, so that a following click is no movement of its own.
