@@ -17,6 +17,8 @@
 #include <thread>
 #include <utility>
 
+#include "collector/CanonicalName.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -127,13 +129,58 @@ void AddVerification(sqlite3* db) {
     }
 }
 
+// Each name a reader would take for another (see NameKey) and the spelling it is published
+// under, its owner's first.
+constexpr const char* kNameKeys = R"sql(
+CREATE TABLE player_names(
+    key TEXT PRIMARY KEY,
+    player TEXT NOT NULL
+) WITHOUT ROWID;
+)sql";
+
+// Every name the database knows, the oldest first: by its earliest score, a score from before
+// arrival times being older than any, then names with no score; equal ones by name.
+constexpr const char* kNamesOldestFirst = R"sql(
+SELECT player, MIN(seen) AS oldest FROM (
+    SELECT player, COALESCE(first_seen, 0) AS seen FROM scores
+    UNION ALL SELECT player, NULL FROM messages
+    UNION ALL SELECT player, NULL FROM addresses
+    UNION ALL SELECT player, NULL FROM removed_players)
+GROUP BY player ORDER BY oldest IS NULL, oldest, player
+)sql";
+
+// Names were told apart by their exact spelling. Of those that now fall together the oldest
+// keeps the name; the others' scores and owners stay under their spelling, and new mail under
+// any of them counts for the oldest.
+void KeyNames(sqlite3* db) {
+    Execute(db, kNameKeys);
+    sqlite3_stmt* names = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    int result = sqlite3_prepare_v2(db, kNamesOldestFirst, -1, &names, nullptr);
+    if (result == SQLITE_OK) {
+        result =
+            sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO player_names(key, player) VALUES(?1, ?2)",
+                               -1, &insert, nullptr);
+    }
+    while (result == SQLITE_OK && (result = sqlite3_step(names)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(names, 0));
+        const std::string player(name, static_cast<size_t>(sqlite3_column_bytes(names, 0)));
+        const std::string key = NameKey(player);
+        sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, player.data(), static_cast<int>(player.size()),
+                          SQLITE_TRANSIENT);
+        result = sqlite3_step(insert) == SQLITE_DONE ? sqlite3_reset(insert) : SQLITE_ERROR;
+    }
+    const std::string error = sqlite3_errmsg(db);
+    sqlite3_finalize(names);
+    sqlite3_finalize(insert);
+    if (result != SQLITE_DONE) throw StoreError(error);
+}
+
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
-    CreateFirstTables,
-    OwnNames,
-    AddArrivalTimes,
-    AddVerification,
+    CreateFirstTables, OwnNames, AddArrivalTimes, AddVerification, KeyNames,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
 
@@ -443,7 +490,8 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
         transaction.Commit();
         return Outcome::kKnown;
     }
-    rejection = Claim(submission.player, sender);
+    const std::string player = PublishedName(submission.player);
+    rejection = Claim(player, sender);
     if (!rejection.empty()) {
         RememberFile(file, &rejection);
         transaction.Commit();
@@ -453,7 +501,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
     Statement(db, "INSERT INTO messages(key, sender, player) VALUES(?1, ?2, ?3)")
         .Bind(1, messageKey)
         .Bind(2, sender)
-        .Bind(3, submission.player)
+        .Bind(3, player)
         .Step();
 
     Statement score(db,
@@ -467,7 +515,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
     const int64_t now = std::time(nullptr);
     for (const SubmittedScore& s : submission.scores) {
         const Combination& c = s.combination;
-        score.Bind(1, submission.player)
+        score.Bind(1, player)
             .Bind(2, c.scheme)
             .Bind(3, c.colors)
             .Bind(4, c.columns)
@@ -520,11 +568,26 @@ std::string ScoreStore::Claim(const std::string& player, const std::string& send
         .Bind(1, player)
         .Bind(2, address)
         .Step();
+    KeepSpelling(player);
     return {};
 }
 
-void ScoreStore::Allow(const std::string& player, const std::string& address) {
+std::string ScoreStore::PublishedName(const std::string& player) {
+    Statement known(db, "SELECT player FROM player_names WHERE key = ?1");
+    return known.Bind(1, NameKey(player)).Step() ? known.Text("player") : player;
+}
+
+void ScoreStore::KeepSpelling(const std::string& player) {
+    Statement(db, "INSERT OR IGNORE INTO player_names(key, player) VALUES(?1, ?2)")
+        .Bind(1, NameKey(player))
+        .Bind(2, player)
+        .Step();
+}
+
+void ScoreStore::Allow(const std::string& name, const std::string& address) {
     Transaction transaction(db);
+    const std::string player = PublishedName(name);
+    KeepSpelling(player);
     Statement(db, "DELETE FROM removed_players WHERE player = ?1").Bind(1, player).Step();
     Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
         .Bind(1, player)
@@ -533,8 +596,10 @@ void ScoreStore::Allow(const std::string& player, const std::string& address) {
     transaction.Commit();
 }
 
-int64_t ScoreStore::Remove(const std::string& player) {
+int64_t ScoreStore::Remove(const std::string& name) {
     Transaction transaction(db);
+    const std::string player = PublishedName(name);
+    KeepSpelling(player);
     Statement(db, "DELETE FROM scores WHERE player = ?1").Bind(1, player).Step();
     const int64_t scores = sqlite3_changes64(db);
     Statement(db, "DELETE FROM messages WHERE player = ?1").Bind(1, player).Step();
