@@ -572,9 +572,9 @@ std::string ScoreStore::Claim(const std::string& player, const std::string& send
     return {};
 }
 
-std::string ScoreStore::PublishedName(const std::string& player) {
+std::string ScoreStore::PublishedName(const std::string& name) {
     Statement known(db, "SELECT player FROM player_names WHERE key = ?1");
-    return known.Bind(1, NameKey(player)).Step() ? known.Text("player") : player;
+    return known.Bind(1, NameKey(name)).Step() ? known.Text("player") : name;
 }
 
 void ScoreStore::KeepSpelling(const std::string& player) {

@@ -72,6 +72,10 @@ class ScoreStore {
     // later mails under it are rejected. Returns how many scores went.
     int64_t Remove(const std::string& name);
 
+    // The spelling the name, or one that looks alike, is published under; the name itself when
+    // it is new.
+    std::string PublishedName(const std::string& name);
+
     // Every combination with scores: presets in table order, then custom ones; players from the
     // best score down, equal ones by name. Only verified scores count, unless `withUnverified`.
     std::vector<CombinationRanking> Ranking(bool withUnverified = false);
@@ -84,9 +88,6 @@ class ScoreStore {
     // Inside a transaction: why `sender` may not send under `player`, or "" (the first sender
     // becomes its owner).
     std::string Claim(const std::string& player, const std::string& sender);
-    // Inside a transaction: the spelling the name, or one that looks alike, is published under;
-    // the name itself when it is new.
-    std::string PublishedName(const std::string& player);
     // Inside a transaction: the player's spelling becomes the published one of every name that
     // looks alike, unless one is already.
     void KeepSpelling(const std::string& player);

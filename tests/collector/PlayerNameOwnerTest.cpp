@@ -181,6 +181,14 @@ TEST_F(PlayerNameOwner, LookAlikeNamesAreOneName) {
               "1. Lucja: 312 niezweryfikowany, gier: 1\n"
               "1. Ola: 312 niezweryfikowany, gier: 1\n"
               "1. \xC5\x81ucja: 312 niezweryfikowany, gier: 1\n");
+    // The operator's commands take any look of the name too.
+    EXPECT_EQ(Collector({"allow", Database().string(), "\xD0\x90LA", "eve@x"}),
+              "gracz Ala: dopuszczony adres eve@x\n");
+    const int next = delivered + 1;
+    EXPECT_EQ(Mail("eve@x", "ala", true), Taken(next));
+    EXPECT_EQ(Collector({"remove", Database().string(), "ala"}),
+              "gracz Ala: usunięty, wyników: 1\n");
+    EXPECT_EQ(Mail("ala@x", "Ala", true), Rejected(next + 1, "gracz usunięty z rankingu"));
 }
 
 // A name of more characters than the game sends is refused rather than cut to one that another
