@@ -138,43 +138,41 @@ CREATE TABLE player_names(
 ) WITHOUT ROWID;
 )sql";
 
-// Every name the database knows, the oldest first: by its earliest score, a score from before
-// arrival times being older than any, then names with no score; equal ones by name.
-constexpr const char* kNamesOldestFirst = R"sql(
-SELECT player, MIN(seen) AS oldest FROM (
+// Every name the database knows keyed, the oldest first: by its earliest score, a score from
+// before arrival times being older than any, then names with no score; equal ones by name. The
+// first of a key keeps it.
+constexpr const char* kKeyNamesOldestFirst = R"sql(
+INSERT OR IGNORE INTO player_names(key, player)
+SELECT name_key(player), player FROM (
     SELECT player, COALESCE(first_seen, 0) AS seen FROM scores
     UNION ALL SELECT player, NULL FROM messages
     UNION ALL SELECT player, NULL FROM addresses
     UNION ALL SELECT player, NULL FROM removed_players)
-GROUP BY player ORDER BY oldest IS NULL, oldest, player
+GROUP BY player ORDER BY MIN(seen) IS NULL, MIN(seen), player
 )sql";
+
+// NameKey as an SQL function of one text.
+void NameKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(values[0]));
+    try {
+        const std::string key = NameKey(std::string_view(text != nullptr ? text : "", size));
+        sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
 
 // Names were told apart by their exact spelling. Of those that now fall together the oldest
 // keeps the name; the others' scores and owners stay under their spelling, and new mail under
 // any of them counts for the oldest.
 void KeyNames(sqlite3* db) {
     Execute(db, kNameKeys);
-    sqlite3_stmt* names = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    int result = sqlite3_prepare_v2(db, kNamesOldestFirst, -1, &names, nullptr);
-    if (result == SQLITE_OK) {
-        result =
-            sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO player_names(key, player) VALUES(?1, ?2)",
-                               -1, &insert, nullptr);
+    if (sqlite3_create_function(db, "name_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                NameKeyFunction, nullptr, nullptr) != SQLITE_OK) {
+        throw StoreError(sqlite3_errmsg(db));
     }
-    while (result == SQLITE_OK && (result = sqlite3_step(names)) == SQLITE_ROW) {
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(names, 0));
-        const std::string player(name, static_cast<size_t>(sqlite3_column_bytes(names, 0)));
-        const std::string key = NameKey(player);
-        sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, player.data(), static_cast<int>(player.size()),
-                          SQLITE_TRANSIENT);
-        result = sqlite3_step(insert) == SQLITE_DONE ? sqlite3_reset(insert) : SQLITE_ERROR;
-    }
-    const std::string error = sqlite3_errmsg(db);
-    sqlite3_finalize(names);
-    sqlite3_finalize(insert);
-    if (result != SQLITE_DONE) throw StoreError(error);
+    Execute(db, kKeyNamesOldestFirst);
 }
 
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
