@@ -17,6 +17,8 @@
 #include <thread>
 #include <utility>
 
+#include "collector/CanonicalName.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -127,13 +129,56 @@ void AddVerification(sqlite3* db) {
     }
 }
 
+// Each name a reader would take for another (see NameKey) and the spelling it is published
+// under, its owner's first.
+constexpr const char* kNameKeys = R"sql(
+CREATE TABLE player_names(
+    key TEXT PRIMARY KEY,
+    player TEXT NOT NULL
+) WITHOUT ROWID;
+)sql";
+
+// Every name the database knows keyed, the oldest first: by its earliest score, a score from
+// before arrival times being older than any, then names with no score; equal ones by name. The
+// first of a key keeps it.
+constexpr const char* kKeyNamesOldestFirst = R"sql(
+INSERT OR IGNORE INTO player_names(key, player)
+SELECT name_key(player), player FROM (
+    SELECT player, COALESCE(first_seen, 0) AS seen FROM scores
+    UNION ALL SELECT player, NULL FROM messages
+    UNION ALL SELECT player, NULL FROM addresses
+    UNION ALL SELECT player, NULL FROM removed_players)
+GROUP BY player ORDER BY MIN(seen) IS NULL, MIN(seen), player
+)sql";
+
+// NameKey as an SQL function of one text.
+void NameKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(values[0]));
+    try {
+        const std::string key = NameKey(std::string_view(text != nullptr ? text : "", size));
+        sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+// Names were told apart by their exact spelling. Of those that now fall together the oldest
+// keeps the name; the others' scores and owners stay under their spelling, and new mail under
+// any of them counts for the oldest.
+void KeyNames(sqlite3* db) {
+    Execute(db, kNameKeys);
+    if (sqlite3_create_function(db, "name_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                NameKeyFunction, nullptr, nullptr) != SQLITE_OK) {
+        throw StoreError(sqlite3_errmsg(db));
+    }
+    Execute(db, kKeyNamesOldestFirst);
+}
+
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
-    CreateFirstTables,
-    OwnNames,
-    AddArrivalTimes,
-    AddVerification,
+    CreateFirstTables, OwnNames, AddArrivalTimes, AddVerification, KeyNames,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
 
@@ -443,7 +488,8 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
         transaction.Commit();
         return Outcome::kKnown;
     }
-    rejection = Claim(submission.player, sender);
+    const std::string player = PublishedName(submission.player);
+    rejection = Claim(player, sender);
     if (!rejection.empty()) {
         RememberFile(file, &rejection);
         transaction.Commit();
@@ -453,7 +499,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
     Statement(db, "INSERT INTO messages(key, sender, player) VALUES(?1, ?2, ?3)")
         .Bind(1, messageKey)
         .Bind(2, sender)
-        .Bind(3, submission.player)
+        .Bind(3, player)
         .Step();
 
     Statement score(db,
@@ -467,7 +513,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
     const int64_t now = std::time(nullptr);
     for (const SubmittedScore& s : submission.scores) {
         const Combination& c = s.combination;
-        score.Bind(1, submission.player)
+        score.Bind(1, player)
             .Bind(2, c.scheme)
             .Bind(3, c.colors)
             .Bind(4, c.columns)
@@ -520,11 +566,26 @@ std::string ScoreStore::Claim(const std::string& player, const std::string& send
         .Bind(1, player)
         .Bind(2, address)
         .Step();
+    KeepSpelling(player);
     return {};
 }
 
-void ScoreStore::Allow(const std::string& player, const std::string& address) {
+std::string ScoreStore::PublishedName(const std::string& name) {
+    Statement known(db, "SELECT player FROM player_names WHERE key = ?1");
+    return known.Bind(1, NameKey(name)).Step() ? known.Text("player") : name;
+}
+
+void ScoreStore::KeepSpelling(const std::string& player) {
+    Statement(db, "INSERT OR IGNORE INTO player_names(key, player) VALUES(?1, ?2)")
+        .Bind(1, NameKey(player))
+        .Bind(2, player)
+        .Step();
+}
+
+void ScoreStore::Allow(const std::string& name, const std::string& address) {
     Transaction transaction(db);
+    const std::string player = PublishedName(name);
+    KeepSpelling(player);
     Statement(db, "DELETE FROM removed_players WHERE player = ?1").Bind(1, player).Step();
     Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
         .Bind(1, player)
@@ -533,8 +594,10 @@ void ScoreStore::Allow(const std::string& player, const std::string& address) {
     transaction.Commit();
 }
 
-int64_t ScoreStore::Remove(const std::string& player) {
+int64_t ScoreStore::Remove(const std::string& name) {
     Transaction transaction(db);
+    const std::string player = PublishedName(name);
+    KeepSpelling(player);
     Statement(db, "DELETE FROM scores WHERE player = ?1").Bind(1, player).Step();
     const int64_t scores = sqlite3_changes64(db);
     Statement(db, "DELETE FROM messages WHERE player = ?1").Bind(1, player).Step();

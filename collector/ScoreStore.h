@@ -55,20 +55,26 @@ class ScoreStore {
     // Whether the Maildir file (its name without the flags) has been handled.
     bool KnowsFile(const std::string& file);
     // One transaction: the file, the message and its scores, or nothing. A message or file seen
-    // before adds nothing and is kKnown. A player name belongs to the address that first sent
-    // it: from another address, or for a removed player, the file is remembered as rejected,
-    // kRejected, with the reason in `rejection`. A score stored unverified becomes verified when
-    // it comes again verified.
+    // before adds nothing and is kKnown. Names that look alike (see NameKey) are one player,
+    // whose scores go under the first spelling taken. A player name belongs to the address that
+    // first sent it: from another address, or for a removed player, the file is remembered as
+    // rejected, kRejected, with the reason in `rejection`. A score stored unverified becomes
+    // verified when it comes again verified.
     Outcome Take(const std::string& file, const std::string& messageKey, const std::string& sender,
                  const Submission& submission, std::string& rejection);
     // Remembers a rejected file so later runs pass over it; kKnown when it already was.
     Outcome Reject(const std::string& file, const std::string& reason);
 
-    // Lets `address` send under `player` too, and takes back a removal of the player.
-    void Allow(const std::string& player, const std::string& address);
-    // Forgets the player's scores and addresses; later mails under the name are rejected.
-    // Returns how many scores went.
-    int64_t Remove(const std::string& player);
+    // Lets `address` send under the player's name (or one that looks alike) too, and takes
+    // back a removal of the player.
+    void Allow(const std::string& name, const std::string& address);
+    // Forgets the scores and addresses of the player of that name (or one that looks alike);
+    // later mails under it are rejected. Returns how many scores went.
+    int64_t Remove(const std::string& name);
+
+    // The spelling the name, or one that looks alike, is published under; the name itself when
+    // it is new.
+    std::string PublishedName(const std::string& name);
 
     // Every combination with scores: presets in table order, then custom ones; players from the
     // best score down, equal ones by name. Only verified scores count, unless `withUnverified`.
@@ -82,6 +88,9 @@ class ScoreStore {
     // Inside a transaction: why `sender` may not send under `player`, or "" (the first sender
     // becomes its owner).
     std::string Claim(const std::string& player, const std::string& sender);
+    // Inside a transaction: the player's spelling becomes the published one of every name that
+    // looks alike, unless one is already.
+    void KeepSpelling(const std::string& player);
 
     sqlite3* db = nullptr;
 };

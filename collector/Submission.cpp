@@ -1,6 +1,7 @@
 #include "collector/Submission.h"
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -31,10 +32,15 @@ std::variant<Submission, Rejection> ReadSubmission(std::string profileText) {
     const bool utf8 = profileText.starts_with(kByteOrderMark);
     if (utf8) profileText.erase(0, kByteOrderMark.size());
     const profile::Snapshot file(std::move(profileText));
-    Submission submission{CanonicalName(PlayerNameIn(
+    Submission submission{CanonicalName(WholePlayerNameIn(
                               file, utf8 ? ProfileEncoding::kUtf8 : ProfileEncoding::kWindows1250)),
                           {}};
     if (submission.player.empty()) return Rejection{"brak gracza"};
+    // Cut, two names that differ only further on would be one player.
+    if (CharacterCount(submission.player) > kMaxNameCharacters) {
+        return Rejection{"nazwa gracza dłuższa niż " + std::to_string(kMaxNameCharacters) +
+                         " znaków"};
+    }
 
     std::size_t sections = 0;
     for (const std::string& section : file.Sections()) {

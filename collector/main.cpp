@@ -81,15 +81,17 @@ std::string PlayerNamed(const std::string& typed) {
 int RunAllow(const std::string& database, const std::string& typedName,
              const std::string& address) {
     const std::string name = PlayerNamed(typedName);
-    ScoreStore(database, ScoreStore::Access::kWrite).Allow(name, address);
-    std::cout << "gracz " << name << ": dopuszczony adres " << address << '\n';
+    ScoreStore store(database, ScoreStore::Access::kWrite);
+    store.Allow(name, address);
+    std::cout << "gracz " << store.PublishedName(name) << ": dopuszczony adres " << address << '\n';
     return 0;
 }
 
 int RunRemove(const std::string& database, const std::string& typedName) {
     const std::string name = PlayerNamed(typedName);
-    const int64_t scores = ScoreStore(database, ScoreStore::Access::kWrite).Remove(name);
-    std::cout << "gracz " << name << ": usunięty, wyników: " << scores << '\n';
+    ScoreStore store(database, ScoreStore::Access::kWrite);
+    const int64_t scores = store.Remove(name);
+    std::cout << "gracz " << store.PublishedName(name) << ": usunięty, wyników: " << scores << '\n';
     return 0;
 }
 

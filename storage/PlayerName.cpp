@@ -27,6 +27,13 @@ std::string PlayerNameIn(const profile::Snapshot& file, ProfileEncoding encoding
     return Cp1250ToUtf8(value.substr(0, kPlayerNameCharacters));
 }
 
+std::string WholePlayerNameIn(const profile::Snapshot& file, ProfileEncoding encoding) {
+    // No value is longer than the file it is in.
+    const std::string value = file.ReadString(kGeneralSection, kKey, "", file.Size() + 1);
+    if (encoding == ProfileEncoding::kWindows1250) return Cp1250ToUtf8(value);
+    return FirstUtf8Characters(value, value.size()).value_or("");
+}
+
 std::error_code SavePlayerName(const std::string& utf8) {
     return WriteGeneralKeys({{std::string(kKey), Utf8ToCp1250(utf8)}});
 }

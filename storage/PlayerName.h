@@ -21,6 +21,8 @@ std::string LoadPlayerName();
 // valid UTF-8 is no name.
 std::string PlayerNameIn(const profile::Snapshot& file,
                          ProfileEncoding encoding = ProfileEncoding::kWindows1250);
+// The same, however long the name is: for a reader that refuses a longer name rather than cut it.
+std::string WholePlayerNameIn(const profile::Snapshot& file, ProfileEncoding encoding);
 // Written with the player's key when the profile has none yet. Returns why the file could not
 // take the name (empty on success).
 std::error_code SavePlayerName(const std::string& utf8);

@@ -157,6 +157,32 @@ TEST_F(EarlierDatabases, RankingReadsThemAsTheyAreAndIngestBringsThemUpToDateLos
     }
 }
 
+// Names were told apart by their exact spelling: of two that now fall together, the older keeps
+// the name for its owner, and neither loses a score.
+TEST_F(EarlierDatabases, OfLookAlikeNamesTheOlderKeepsTheName) {
+    const fs::path database = scratch.path() / "look-alike-owners.sqlite";
+    fs::copy_file(fs::path(COLLECTOR_DATABASES) / database.filename(), database);
+    const std::string game = "[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=500,51\r\n";
+    Deliver("5.e", ScoreMail("m5@x", "ala@x", Profile("ALA", game)));  // the newer owner
+    Deliver("6.f", ScoreMail("m6@x", "ola@x", Profile("Ala", game)));  // the older owner
+    // "Bob" came before arrival times, so before the "Bоb" of a known time.
+    Deliver("7.g", ScoreMail("m7@x", "bob@home", Profile("BOB", game)));
+
+    const CollectorRun ingest = Run({"ingest", database.string(), Maildir().string()});
+    EXPECT_EQ(ingest.status, 0) << ingest.err;
+    EXPECT_EQ(ingest.out,
+              "new/5.e: nazwa gracza należy do innego adresu\n"
+              "new/7.g: nazwa gracza należy do innego adresu\n"
+              "wiadomości: 3, przyjęte: 1, już znane: 0, odrzucone: 2, pominięte: 0\n");
+    EXPECT_EQ(Rows(database, "SELECT player FROM player_names ORDER BY 1"), "Bob\nala\n");
+    EXPECT_EQ(Run({"ranking", database.string(), "--all"}).out,
+              kStandardPlus +
+                  "1. ala: 500 niezweryfikowany, gier: 2\n2. Ala: 300 niezweryfikowany, gier: 1\n"
+                  "3. B\xD0\xBE"
+                  "b: 150 niezweryfikowany, gier: 1\n4. Bob: 100 niezweryfikowany, "
+                  "gier: 1\n");
+}
+
 // A database a newer collector wrote may mean something else by its tables, and one of a version
 // no collector writes is not ours: no command reads it or changes a byte of it, and no mail is
 // taken meanwhile.

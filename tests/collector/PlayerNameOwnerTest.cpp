@@ -52,11 +52,13 @@ class PlayerNameOwner : public MaildirTest {
         return run.out;
     }
 
-    // Delivers one score mail and ingests it; what the run printed.
-    std::string Mail(const std::string& sender, const std::string& gracz) {
+    // Delivers one score mail and ingests it; what the run printed. The player's bytes are
+    // Windows-1250, or UTF-8 in a profile an editor saved.
+    std::string Mail(const std::string& sender, const std::string& gracz, bool utf8 = false) {
         const std::string n = std::to_string(++delivered);
-        std::string mail =
-            ScoreMail("m" + n + "@x", sender, "[Ogolne]\r\nGracz=" + gracz + "\r\n" + kOneGame);
+        const std::string bom = utf8 ? "\xEF\xBB\xBF" : "";
+        std::string mail = ScoreMail("m" + n + "@x", sender,
+                                     bom + "[Ogolne]\r\nGracz=" + gracz + "\r\n" + kOneGame);
         if (sender.empty()) mail.erase(0, mail.find('\n') + 1);  // no From at all
         Deliver(n + ".host", mail);
         return Collector({"ingest", Database().string(), Maildir().string()});
@@ -139,9 +141,82 @@ TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
     EXPECT_EQ(stored.find("ala@x"), std::string::npos) << stored;
 }
 
+// Names a reader takes for one another are one name, whatever their bytes; it stays spelt as its
+// owner first sent it.
+TEST_F(PlayerNameOwner, LookAlikeNamesAreOneName) {
+    const std::string otherAddress = "nazwa gracza należy do innego adresu";
+    struct Step {
+        const char* what;
+        std::string sender, gracz;  // UTF-8 in an editor's save
+        bool taken;
+    };
+    const std::vector<Step> steps = {
+        {"the first mail claims the name", "ala@x", "Ala", true},
+        {"lower case", "eve@x", "ala", false},
+        {"Cyrillic A", "eve@x", "\xD0\x90la", false},
+        {"Greek Alpha", "eve@x", "\xCE\x91la", false},
+        {"fullwidth A", "eve@x", "\xEF\xBC\xA1la", false},
+        {"mathematical bold", "eve@x", "\xF0\x9D\x90\x80\xF0\x9D\x90\xA5\xF0\x9D\x90\x9A", false},
+        {"a trailing Mongolian variation selector", "eve@x", "Ala\xE1\xA0\x8B", false},
+        {"a Braille blank inside", "eve@x",
+         "Al\xE2\xA0\x80"
+         "a",
+         false},
+        {"a Braille blank after a space", "eve@x", "Ala \xE2\xA0\x80", false},
+        {"a Hangul filler", "eve@x", "Ala\xE3\x85\xA4", false},
+        {"the owner in another look", "ala@x", "\xEF\xBC\xA1LA", true},
+        {"another vowel is another name", "ola@x", "Ola", true},
+        {"L and L with stroke are two names", "lucja@x", "Lucja", true},
+        {"L with stroke", "eve@x", "\xC5\x81ucja", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int file = delivered + 1;
+        EXPECT_EQ(Mail(step.sender, step.gracz, true),
+                  step.taken ? Taken(file) : Rejected(file, otherAddress));
+    }
+    EXPECT_EQ(Collector({"ranking", Database().string(), "--all"}),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n"
+              "1. Ala: 312 niezweryfikowany, gier: 1\n"
+              "1. Lucja: 312 niezweryfikowany, gier: 1\n"
+              "1. Ola: 312 niezweryfikowany, gier: 1\n"
+              "1. \xC5\x81ucja: 312 niezweryfikowany, gier: 1\n");
+    // The operator's commands take any look of the name too.
+    EXPECT_EQ(Collector({"allow", Database().string(), "\xD0\x90LA", "eve@x"}),
+              "gracz Ala: dopuszczony adres eve@x\n");
+    const int next = delivered + 1;
+    EXPECT_EQ(Mail("eve@x", "ala", true), Taken(next));
+    EXPECT_EQ(Collector({"remove", Database().string(), "ala"}),
+              "gracz Ala: usunięty, wyników: 1\n");
+    EXPECT_EQ(Mail("ala@x", "Ala", true), Rejected(next + 1, "gracz usunięty z rankingu"));
+}
+
+// A name of more characters than the game sends is refused rather than cut to one that another
+// player may own; a name with nothing visible is no name.
+TEST_F(PlayerNameOwner, ATooLongOrInvisibleNameIsRefusedWithOneLine) {
+    struct Step {
+        const char* what;
+        std::string gracz;
+        std::string printed;
+    };
+    const std::string hundred(100, 'a');
+    const std::vector<Step> steps = {
+        {"a hundred characters", hundred, Taken(1)},
+        {"a hundred and one", hundred + "b", Rejected(2, "nazwa gracza dłuższa niż 100 znaków")},
+        {"a Braille blank", "\xE2\xA0\x80", Rejected(3, "brak gracza")},
+        {"Hangul fillers and a variation selector", "\xE3\x85\xA4\xEF\xBE\xA0\xEF\xB8\x80",
+         Rejected(4, "brak gracza")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(Mail("a@x", step.gracz, true), step.printed);
+    }
+}
+
 TEST_F(PlayerNameOwner, ANameWithNothingVisibleIsRefusedByTheCommands) {
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"allow", Database().string(), "\xC2\xA0", "a@x"},
+          std::vector<std::string>{"allow", Database().string(), "\xE2\xA0\x80", "a@x"},
           std::vector<std::string>{"remove", Database().string(), "\xE2\x80\x8B"}}) {
         const CollectorRun run = RunCollector(command, scratch.path());
         EXPECT_EQ(run.status, 1);

@@ -98,10 +98,35 @@ TEST(SubmissionPlayer, OneCanonicalFormPerName) {
 TEST(SubmissionPlayer, AnEditorsUtf8SaveReadsAsUtf8) {
     const std::string name = "\xC5\x81ukasz";
     EXPECT_EQ(Read("\xEF\xBB\xBF[Ogolne]\r\nGracz=" + name + "\r\n").player, name);
-    // A hundred two-byte letters: more bytes than the game's buffer, as many characters.
-    std::string hundred;
-    for (int i = 0; i < 100; ++i) hundred += "\xC5\xBC";
-    EXPECT_EQ(Read("\xEF\xBB\xBF[Ogolne]\r\nGracz=" + hundred + "x\r\n").player, hundred);
+}
+
+// A longer name is refused, not cut: cut, two names that differ further on would be one.
+TEST(SubmissionPlayer, AHundredCharactersAtMostOnceCanonical) {
+    const std::string tooLong = "nazwa gracza dłuższa niż 100 znaków";
+    std::string hundredZ, hundredA;  // two-byte letters in UTF-8: more bytes than characters
+    for (int i = 0; i < 100; ++i) hundredZ += "\xC5\xBC";
+    hundredA.assign(100, 'a');
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string profile;
+        std::string player;  // empty when refused as too long
+    };
+    const std::vector<Case> cases = {
+        {"a hundred, UTF-8", bom + "[Ogolne]\r\nGracz=" + hundredZ + "\r\n", hundredZ},
+        {"a hundred and one, UTF-8", bom + "[Ogolne]\r\nGracz=" + hundredZ + "x\r\n", ""},
+        {"a hundred and one, Windows-1250", "[Ogolne]\r\nGracz=" + hundredA + "b\r\n", ""},
+        {"longer only before spaces collapse and soft hyphens go",
+         "[Ogolne]\r\nGracz=  " + hundredA + "\xAD\xAD  \r\n", hundredA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.player.empty()) {
+            EXPECT_EQ(Rejected(c.profile), tooLong);
+        } else {
+            EXPECT_EQ(Read(c.profile).player, c.player);
+        }
+    }
 }
 
 struct SectionCase {
