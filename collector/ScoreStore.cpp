@@ -546,6 +546,33 @@ int64_t ScoreStore::Remove(const std::string& player) {
     return scores;
 }
 
+std::string ScoreStore::Snapshot() {
+    // SQLite's online backup reads every page under one read transaction, which a writer's open
+    // transaction does not block in write-ahead mode; the copy goes to memory and out as bytes.
+    sqlite3* copy = Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");
+    int result = SQLITE_ERROR;
+    if (backup != nullptr) {
+        result = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+    }
+    if (result != SQLITE_DONE) {
+        const std::string reason =
+            backup != nullptr ? sqlite3_errstr(result) : sqlite3_errmsg(copy);
+        sqlite3_close(copy);
+        throw StoreError("nie można skopiować: " + reason);
+    }
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(copy, "main", &size, 0);
+    std::string snapshot;
+    if (bytes != nullptr)
+        snapshot.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+    sqlite3_free(bytes);
+    sqlite3_close(copy);
+    if (bytes == nullptr) throw StoreError("za mało pamięci na kopię");
+    return snapshot;
+}
+
 std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
     // Per player, of the scores that count: the best, the games, whether the best is verified,
     // when the player's newest score arrived and when the best first arrived (the earliest of

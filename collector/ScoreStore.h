@@ -74,6 +74,10 @@ class ScoreStore {
     // best score down, equal ones by name. Only verified scores count, unless `withUnverified`.
     std::vector<CombinationRanking> Ranking(bool withUnverified = false);
 
+    // The database as one consistent snapshot, even while another run writes: what a copy of the
+    // file would hold once that run's commits are in it, ready to be written out as a file.
+    std::string Snapshot();
+
   private:
     class Statement;
 

@@ -1,4 +1,6 @@
 // zambrola-collector: mailed score profiles become a ranking per combination of settings.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <ctime>
 #include <exception>
@@ -6,12 +8,14 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "collector/CanonicalName.h"
 #include "collector/Ingest.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
+#include "storage/FileIo.h"
 
 namespace {
 
@@ -23,7 +27,8 @@ constexpr const char* kUsage =
     "użycie: zambrola-collector ingest DB MAILDIR\n"
     "        zambrola-collector ranking DB [--all] [--html DIR]\n"
     "        zambrola-collector allow DB NAME ADDRESS\n"
-    "        zambrola-collector remove DB NAME\n";
+    "        zambrola-collector remove DB NAME\n"
+    "        zambrola-collector backup DB FILE\n";
 
 int UsageError() {
     std::cerr << kUsage;
@@ -93,6 +98,19 @@ int RunRemove(const std::string& database, const std::string& typedName) {
     return 0;
 }
 
+// The copy is written whole beside FILE and renamed over it: a crash or a full disk leaves the
+// previous backup, never half of one. It holds the players' addresses, as the database does.
+int RunBackup(const std::string& database, const std::string& file) {
+    const std::string snapshot = ScoreStore(database, ScoreStore::Access::kReadOnly).Snapshot();
+    constexpr mode_t kPrivateMode = 0600;
+    if (const std::error_code error = file_io::ReplaceAtomically(file, snapshot, kPrivateMode,
+                                                                 ".zambrola-collector-backup-")) {
+        throw std::runtime_error("kopia " + file + ": " + error.message());
+    }
+    std::cout << "kopia bazy danych zapisana: " << file << '\n';
+    return 0;
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.size() == 1 && args[0] == "--help") {
         std::cout << kUsage;
@@ -102,6 +120,7 @@ int Run(const std::vector<std::string>& args) {
     if (args.size() >= 2 && args[0] == "ranking") return RankingCommand(args);
     if (args.size() == 4 && args[0] == "allow") return RunAllow(args[1], args[2], args[3]);
     if (args.size() == 3 && args[0] == "remove") return RunRemove(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "backup") return RunBackup(args[1], args[2]);
     return UsageError();
 }
 

@@ -1,0 +1,90 @@
+// Backups through the real program: a consistent copy while another process writes, and a
+// rebuild from the Maildir that ends where the database was.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/collector/CollectorFixture.h"
+
+namespace {
+
+using namespace collector_test;
+namespace fs = std::filesystem;
+
+std::string Games(int count) {
+    std::string section = "[Wynik_3_5_8_8_1_1]\r\nLiczba=" + std::to_string(count) + "\r\n";
+    for (int n = 1; n <= count; ++n) {
+        section += "Wynik_" + std::to_string(n) + "=" + std::to_string(n * 10) + "," +
+                   std::to_string(n) + "\r\n";
+    }
+    return section;
+}
+
+mode_t ModeOf(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(stat(file.c_str(), &status), 0) << file;
+    return status.st_mode & 07777;
+}
+
+class Backup : public MaildirTest {
+  protected:
+    void SetUp() override {
+        MaildirTest::SetUp();
+        Deliver("1700000000.M1.host", ScoreMail("m1@x", "ala@x", Profile("Ala", Games(2))));
+        Deliver("1700000100.M2.host", ScoreMail("m2@x", "ola@x", Profile("Ola", Games(1))));
+        ASSERT_EQ(RunCollector({"ingest", Database(), Maildir()}, scratch.path()).status, 0);
+    }
+
+    std::string Ranking(const fs::path& database) {
+        const CollectorRun run = RunCollector({"ranking", database, "--all"}, scratch.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    }
+};
+
+// Another process holds a write transaction open with a score not yet committed: the backup
+// neither waits for it nor holds any of it, and replaces the previous backup whole.
+TEST_F(Backup, CopiesWhatIsCommittedWhileAnotherProcessWrites) {
+    const std::string before = Ranking(Database());
+    ASSERT_NE(before.find("Ola"), std::string::npos);
+    const fs::path folder = scratch.path() / "kopie";
+    fs::create_directory(folder);
+    const fs::path backup = folder / "wyniki.kopia";
+    WriteFile(backup, "poprzednia kopia");
+    fs::permissions(backup, fs::perms(0644));
+
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(Database().c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "BEGIN IMMEDIATE; INSERT INTO scores(player, scheme, colors, columns, "
+                           "rows, refill, shift_right, entry, score, tag, message, first_seen, "
+                           "verified) VALUES('Niezatwierdzony', 3, 5, 8, 8, 1, 1, 1, 999, 1, 'x', "
+                           "1, 1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const CollectorRun run = RunCollector({"backup", Database(), backup}, scratch.path());
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ModeOf(backup), 0600u);
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder), fs::directory_iterator()),
+              std::vector<fs::path>{backup});  // no temporary file left behind
+    EXPECT_EQ(Ranking(backup), before);
+}
+
+TEST_F(Backup, OfAMissingDatabaseFailsAndCreatesNothing) {
+    const fs::path missing = scratch.path() / "brak.sqlite";
+    const fs::path backup = scratch.path() / "brak.kopia";
+    const CollectorRun run = RunCollector({"backup", missing, backup}, scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(missing.string()), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_FALSE(fs::exists(backup));
+}
+
+}  // namespace
