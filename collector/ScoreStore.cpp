@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -435,7 +434,7 @@ bool ScoreStore::KnowsFile(const std::string& file) {
 
 ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string& messageKey,
                                      const std::string& sender, const Submission& submission,
-                                     std::string& rejection) {
+                                     int64_t arrived, std::string& rejection) {
     Transaction transaction(db);
     if (KnowsFile(file)) return Outcome::kKnown;
     if (Statement(db, "SELECT 1 FROM messages WHERE key = ?1").Bind(1, messageKey).Step()) {
@@ -464,7 +463,6 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
                     // when a later mail's record replays to it; it arrived when first seen.
                     "ON CONFLICT(player, scheme, colors, columns, rows, refill, shift_right, "
                     "entry, score, tag) DO UPDATE SET verified = 1 WHERE excluded.verified");
-    const int64_t now = std::time(nullptr);
     for (const SubmittedScore& s : submission.scores) {
         const Combination& c = s.combination;
         score.Bind(1, submission.player)
@@ -478,7 +476,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
             .Bind(9, s.score)
             .Bind(10, s.tag)
             .Bind(11, messageKey)
-            .Bind(12, now)
+            .Bind(12, arrived)
             .Bind(13, int64_t{s.verified ? 1 : 0})
             .Step();
         score.Reset();

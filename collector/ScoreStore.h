@@ -58,9 +58,9 @@ class ScoreStore {
     // before adds nothing and is kKnown. A player name belongs to the address that first sent
     // it: from another address, or for a removed player, the file is remembered as rejected,
     // kRejected, with the reason in `rejection`. A score stored unverified becomes verified when
-    // it comes again verified.
+    // it comes again verified. New scores arrived at `arrived`, in seconds since 1970.
     Outcome Take(const std::string& file, const std::string& messageKey, const std::string& sender,
-                 const Submission& submission, std::string& rejection);
+                 const Submission& submission, int64_t arrived, std::string& rejection);
     // Remembers a rejected file so later runs pass over it; kKnown when it already was.
     Outcome Reject(const std::string& file, const std::string& reason);
 
