@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +39,36 @@ class Backup : public MaildirTest {
         Deliver("1700000100.M2.host", ScoreMail("m2@x", "ola@x", Profile("Ola", Games(1))));
         ASSERT_EQ(RunCollector({"ingest", Database(), Maildir()}, scratch.path()).status, 0);
     }
+
+    // The database gone, a new one from the same Maildir, where every message now is in cur/.
+    void Rebuild() {
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(Database().string() + suffix);
+        const CollectorRun run = RunCollector({"ingest", Database(), Maildir()}, scratch.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        ingestOutput = run.out;
+    }
+
+    // Every score with when it arrived.
+    std::string Arrivals() {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
+        std::string text;
+        sqlite3_stmt* select = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT player || ' ' || score || ' ' || first_seen FROM "
+                                     "scores ORDER BY player, entry",
+                                     -1, &select, nullptr),
+                  SQLITE_OK);
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            text += reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+            text += '\n';
+        }
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+        return text;
+    }
+
+    std::string ingestOutput;
 
     std::string Ranking(const fs::path& database) {
         const CollectorRun run = RunCollector({"ranking", database, "--all"}, scratch.path());
@@ -85,6 +116,22 @@ TEST_F(Backup, OfAMissingDatabaseFailsAndCreatesNothing) {
     EXPECT_NE(run.err.find(missing.string()), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_FALSE(fs::exists(backup));
+}
+
+// A Maildir name begins with its delivery's seconds; a file named otherwise arrived when it was
+// last modified.
+TEST_F(Backup, ARebuildFromTheMaildirGivesTheSameArrivalDates) {
+    Deliver("bez-czasu", ScoreMail("m3@x", "ela@x", Profile("Ela", Games(1))));
+    fs::last_write_time(Maildir() / "new" / "bez-czasu",
+                        fs::file_time_type::clock::from_sys(
+                            std::chrono::sys_seconds(std::chrono::seconds(1600000000))));
+    ASSERT_EQ(RunCollector({"ingest", Database(), Maildir()}, scratch.path()).status, 0);
+    const std::string arrivals = Arrivals();
+    EXPECT_EQ(arrivals,
+              "Ala 10 1700000000\nAla 20 1700000000\nEla 10 1600000000\nOla 10 1700000100\n");
+
+    Rebuild();
+    EXPECT_EQ(Arrivals(), arrivals);
 }
 
 }  // namespace
