@@ -432,6 +432,8 @@ bool ScoreStore::KnowsFile(const std::string& file) {
     return select.Bind(1, file).Step();
 }
 
+bool ScoreStore::KnowsAnyFile() { return Statement(db, "SELECT 1 FROM files LIMIT 1").Step(); }
+
 ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string& messageKey,
                                      const std::string& sender, const Submission& submission,
                                      int64_t arrived, std::string& rejection) {
@@ -501,19 +503,23 @@ void ScoreStore::RememberFile(const std::string& file, const std::string* reject
 }
 
 std::string ScoreStore::Claim(const std::string& player, const std::string& sender) {
-    if (Statement(db, "SELECT 1 FROM removed_players WHERE player = ?1").Bind(1, player).Step()) {
-        return "gracz usunięty z rankingu";
-    }
-    if (sender.empty()) return "brak adresu nadawcy";
     const std::string address = AddressKey(sender);
     Statement owners(db, "SELECT address = ?2 AS is_sender FROM addresses WHERE player = ?1");
     owners.Bind(1, player).Bind(2, address);
     bool owned = false;
     while (owners.Step()) {
-        if (owners.Int("is_sender") != 0) return {};
+        if (owners.Int("is_sender") != 0 && !sender.empty()) return {};
         owned = true;
     }
-    if (owned) return "nazwa gracza należy do innego adresu";
+    if (Statement(db, "SELECT 1 FROM removed_players WHERE player = ?1").Bind(1, player).Step()) {
+        return "gracz usunięty z rankingu";
+    }
+    if (sender.empty()) return "brak adresu nadawcy";
+    // Addresses allowed before any mail under the name came share it with its first sender: a
+    // database rebuilt from the Maildir makes the operator's decisions before it takes the mail.
+    if (owned && Statement(db, "SELECT 1 FROM messages WHERE player = ?1").Bind(1, player).Step()) {
+        return "nazwa gracza należy do innego adresu";
+    }
     Statement(db, "INSERT INTO addresses(player, address) VALUES(?1, ?2)")
         .Bind(1, player)
         .Bind(2, address)
@@ -522,13 +528,11 @@ std::string ScoreStore::Claim(const std::string& player, const std::string& send
 }
 
 void ScoreStore::Allow(const std::string& player, const std::string& address) {
-    Transaction transaction(db);
-    Statement(db, "DELETE FROM removed_players WHERE player = ?1").Bind(1, player).Step();
+    // A removal stays: the allowed address may send under the name, every other one stays out.
     Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
         .Bind(1, player)
         .Bind(2, AddressKey(address))
         .Step();
-    transaction.Commit();
 }
 
 int64_t ScoreStore::Remove(const std::string& player) {

@@ -54,6 +54,8 @@ class ScoreStore {
 
     // Whether the Maildir file (its name without the flags) has been handled.
     bool KnowsFile(const std::string& file);
+    // Whether any Maildir file has been handled: none in a database just made.
+    bool KnowsAnyFile();
     // One transaction: the file, the message and its scores, or nothing. A message or file seen
     // before adds nothing and is kKnown. A player name belongs to the address that first sent
     // it: from another address, or for a removed player, the file is remembered as rejected,
@@ -64,9 +66,11 @@ class ScoreStore {
     // Remembers a rejected file so later runs pass over it; kKnown when it already was.
     Outcome Reject(const std::string& file, const std::string& reason);
 
-    // Lets `address` send under `player` too, and takes back a removal of the player.
+    // Lets `address` send under `player` too, even when the player was removed. Allowed before
+    // any mail under the name came, it shares the name with the first sender.
     void Allow(const std::string& player, const std::string& address);
-    // Forgets the player's scores and addresses; later mails under the name are rejected.
+    // Forgets the player's scores and addresses; later mails under the name are rejected, but for
+    // those from an address allowed afterwards.
     // Returns how many scores went.
     int64_t Remove(const std::string& player);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "collector/CanonicalName.h"
+#include "collector/Decisions.h"
 #include "collector/Ingest.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
@@ -35,8 +36,19 @@ int UsageError() {
     return kUsageError;
 }
 
+// A database rebuilt from the Maildir first makes the operator's decisions again, so that a
+// player's allowed address is taken and a removed player stays out. Until its first message is
+// handled, every run does, to the same end.
+void ReplayDecisionsIntoNew(ScoreStore& store, const std::string& database) {
+    if (store.KnowsAnyFile()) return;
+    if (const int made = ReplayDecisions(store, database); made > 0) {
+        std::cout << "decyzje z pliku " << DecisionsFile(database) << ": " << made << '\n';
+    }
+}
+
 int RunIngest(const std::string& database, const std::string& maildir) {
     ScoreStore store(database, ScoreStore::Access::kCreate);
+    ReplayDecisionsIntoNew(store, database);
     const IngestCounts counts = Ingest(store, maildir, std::cout);
     std::cout << "wiadomości: " << counts.messages << ", przyjęte: " << counts.taken
               << ", już znane: " << counts.known << ", odrzucone: " << counts.rejected
@@ -86,14 +98,18 @@ std::string PlayerNamed(const std::string& typed) {
 int RunAllow(const std::string& database, const std::string& typedName,
              const std::string& address) {
     const std::string name = PlayerNamed(typedName);
-    ScoreStore(database, ScoreStore::Access::kWrite).Allow(name, address);
+    ScoreStore store(database, ScoreStore::Access::kWrite);
+    RecordDecision(database, {Decision::Kind::kAllow, name, address});
+    store.Allow(name, address);
     std::cout << "gracz " << name << ": dopuszczony adres " << address << '\n';
     return 0;
 }
 
 int RunRemove(const std::string& database, const std::string& typedName) {
     const std::string name = PlayerNamed(typedName);
-    const int64_t scores = ScoreStore(database, ScoreStore::Access::kWrite).Remove(name);
+    ScoreStore store(database, ScoreStore::Access::kWrite);
+    RecordDecision(database, {Decision::Kind::kRemove, name, {}});
+    const int64_t scores = store.Remove(name);
     std::cout << "gracz " << name << ": usunięty, wyników: " << scores << '\n';
     return 0;
 }

@@ -134,4 +134,42 @@ TEST_F(Backup, ARebuildFromTheMaildirGivesTheSameArrivalDates) {
     EXPECT_EQ(Arrivals(), arrivals);
 }
 
+// Ala's mail from her new address came before the operator allowed it, and Ola was removed as a
+// cheater: the rebuild takes Ala's new mail and leaves Ola out.
+TEST_F(Backup, ARebuildMakesTheOperatorsDecisionsAgainBeforeTheMail) {
+    Deliver("1700000200.M3.host", ScoreMail("m3@x", "ala@nowy", Profile("Ala", Games(3))));
+    const CollectorRun refused = RunCollector({"ingest", Database(), Maildir()}, scratch.path());
+    ASSERT_NE(refused.out.find("odrzucone: 1"), std::string::npos) << refused.out;
+    for (const std::vector<std::string>& decision :
+         {std::vector<std::string>{"allow", Database(), "Ala", "ala@nowy"},
+          std::vector<std::string>{"remove", Database(), "Ola"}}) {
+        const CollectorRun run = RunCollector(decision, scratch.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const fs::path decisions = Database().string() + ".decyzje";
+    EXPECT_EQ(ReadFile(decisions), "allow\tAla\tala@nowy\nremove\tOla\n");
+    EXPECT_EQ(ModeOf(decisions), 0600u);
+
+    Rebuild();
+    EXPECT_EQ(Arrivals(), "Ala 10 1700000000\nAla 20 1700000000\nAla 30 1700000200\n");
+    EXPECT_NE(ingestOutput.find("gracz usunięty z rankingu"), std::string::npos) << ingestOutput;
+    EXPECT_EQ(ReadFile(decisions), "allow\tAla\tala@nowy\nremove\tOla\n");  // not made twice
+}
+
+// A line that is no decision stops the rebuild before any mail, naming the file and the line; a
+// last line cut short by a crash is no decision made.
+TEST_F(Backup, ARebuildStopsAtALineThatIsNoDecision) {
+    const fs::path decisions = Database().string() + ".decyzje";
+    WriteFile(decisions, "remove\tOla\nallow\tAla\n");
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(Database().string() + suffix);
+    const CollectorRun run = RunCollector({"ingest", Database(), Maildir()}, scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(decisions.string() + ", wiersz 2"), std::string::npos) << run.err;
+    EXPECT_EQ(Arrivals(), "");
+
+    WriteFile(decisions, "remove\tOla\nallow\tAla\tala@n");
+    Rebuild();
+    EXPECT_EQ(Arrivals(), "Ala 10 1700000000\nAla 20 1700000000\n");
+}
+
 }  // namespace
