@@ -566,12 +566,10 @@ std::string ScoreStore::Snapshot() {
     }
     sqlite3_int64 size = 0;
     unsigned char* bytes = sqlite3_serialize(copy, "main", &size, 0);
-    std::string snapshot;
-    if (bytes != nullptr)
-        snapshot.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
-    sqlite3_free(bytes);
     sqlite3_close(copy);
     if (bytes == nullptr) throw StoreError("za mało pamięci na kopię");
+    std::string snapshot(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+    sqlite3_free(bytes);
     return snapshot;
 }
 
