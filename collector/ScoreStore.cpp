@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -478,9 +477,11 @@ bool ScoreStore::KnowsFile(const std::string& file) {
     return select.Bind(1, file).Step();
 }
 
+bool ScoreStore::KnowsAnyFile() { return Statement(db, "SELECT 1 FROM files LIMIT 1").Step(); }
+
 ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string& messageKey,
                                      const std::string& sender, const Submission& submission,
-                                     std::string& rejection) {
+                                     int64_t arrived, std::string& rejection) {
     Transaction transaction(db);
     if (KnowsFile(file)) return Outcome::kKnown;
     if (Statement(db, "SELECT 1 FROM messages WHERE key = ?1").Bind(1, messageKey).Step()) {
@@ -510,7 +511,6 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
                     // when a later mail's record replays to it; it arrived when first seen.
                     "ON CONFLICT(player, scheme, colors, columns, rows, refill, shift_right, "
                     "entry, score, tag) DO UPDATE SET verified = 1 WHERE excluded.verified");
-    const int64_t now = std::time(nullptr);
     for (const SubmittedScore& s : submission.scores) {
         const Combination& c = s.combination;
         score.Bind(1, player)
@@ -524,7 +524,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
             .Bind(9, s.score)
             .Bind(10, s.tag)
             .Bind(11, messageKey)
-            .Bind(12, now)
+            .Bind(12, arrived)
             .Bind(13, int64_t{s.verified ? 1 : 0})
             .Step();
         score.Reset();
@@ -549,19 +549,23 @@ void ScoreStore::RememberFile(const std::string& file, const std::string* reject
 }
 
 std::string ScoreStore::Claim(const std::string& player, const std::string& sender) {
-    if (Statement(db, "SELECT 1 FROM removed_players WHERE player = ?1").Bind(1, player).Step()) {
-        return "gracz usunięty z rankingu";
-    }
-    if (sender.empty()) return "brak adresu nadawcy";
     const std::string address = AddressKey(sender);
     Statement owners(db, "SELECT address = ?2 AS is_sender FROM addresses WHERE player = ?1");
     owners.Bind(1, player).Bind(2, address);
     bool owned = false;
     while (owners.Step()) {
-        if (owners.Int("is_sender") != 0) return {};
+        if (owners.Int("is_sender") != 0 && !sender.empty()) return {};
         owned = true;
     }
-    if (owned) return "nazwa gracza należy do innego adresu";
+    if (Statement(db, "SELECT 1 FROM removed_players WHERE player = ?1").Bind(1, player).Step()) {
+        return "gracz usunięty z rankingu";
+    }
+    if (sender.empty()) return "brak adresu nadawcy";
+    // Addresses allowed before any mail under the name came share it with its first sender: a
+    // database rebuilt from the Maildir makes the operator's decisions before it takes the mail.
+    if (owned && Statement(db, "SELECT 1 FROM messages WHERE player = ?1").Bind(1, player).Step()) {
+        return "nazwa gracza należy do innego adresu";
+    }
     Statement(db, "INSERT INTO addresses(player, address) VALUES(?1, ?2)")
         .Bind(1, player)
         .Bind(2, address)
@@ -586,7 +590,7 @@ void ScoreStore::Allow(const std::string& name, const std::string& address) {
     Transaction transaction(db);
     const std::string player = PublishedName(name);
     KeepSpelling(player);
-    Statement(db, "DELETE FROM removed_players WHERE player = ?1").Bind(1, player).Step();
+    // A removal stays: the allowed address may send under the name, every other one stays out.
     Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
         .Bind(1, player)
         .Bind(2, AddressKey(address))
@@ -607,6 +611,31 @@ int64_t ScoreStore::Remove(const std::string& name) {
         .Step();
     transaction.Commit();
     return scores;
+}
+
+std::string ScoreStore::Snapshot() {
+    // SQLite's online backup reads every page under one read transaction, which a writer's open
+    // transaction does not block in write-ahead mode; the copy goes to memory and out as bytes.
+    sqlite3* copy = Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");
+    int result = SQLITE_ERROR;
+    if (backup != nullptr) {
+        result = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+    }
+    if (result != SQLITE_DONE) {
+        const std::string reason =
+            backup != nullptr ? sqlite3_errstr(result) : sqlite3_errmsg(copy);
+        sqlite3_close(copy);
+        throw StoreError("nie można skopiować: " + reason);
+    }
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(copy, "main", &size, 0);
+    sqlite3_close(copy);
+    if (bytes == nullptr) throw StoreError("za mało pamięci na kopię");
+    std::string snapshot(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+    sqlite3_free(bytes);
+    return snapshot;
 }
 
 std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {

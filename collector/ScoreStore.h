@@ -54,22 +54,27 @@ class ScoreStore {
 
     // Whether the Maildir file (its name without the flags) has been handled.
     bool KnowsFile(const std::string& file);
+    // Whether any Maildir file has been handled: none in a database just made.
+    bool KnowsAnyFile();
     // One transaction: the file, the message and its scores, or nothing. A message or file seen
     // before adds nothing and is kKnown. Names that look alike (see NameKey) are one player,
     // whose scores go under the first spelling taken. A player name belongs to the address that
     // first sent it: from another address, or for a removed player, the file is remembered as
     // rejected, kRejected, with the reason in `rejection`. A score stored unverified becomes
-    // verified when it comes again verified.
+    // verified when it comes again verified. New scores arrived at `arrived`, in seconds since
+    // 1970.
     Outcome Take(const std::string& file, const std::string& messageKey, const std::string& sender,
-                 const Submission& submission, std::string& rejection);
+                 const Submission& submission, int64_t arrived, std::string& rejection);
     // Remembers a rejected file so later runs pass over it; kKnown when it already was.
     Outcome Reject(const std::string& file, const std::string& reason);
 
-    // Lets `address` send under the player's name (or one that looks alike) too, and takes
-    // back a removal of the player.
+    // Lets `address` send under the player's name (or one that looks alike) too, even when the
+    // player was removed. Allowed before any mail under the name came, it shares the name with
+    // the first sender.
     void Allow(const std::string& name, const std::string& address);
     // Forgets the scores and addresses of the player of that name (or one that looks alike);
-    // later mails under it are rejected. Returns how many scores went.
+    // later mails under it are rejected, but for those from an address allowed afterwards.
+    // Returns how many scores went.
     int64_t Remove(const std::string& name);
 
     // The spelling the name, or one that looks alike, is published under; the name itself when
@@ -79,6 +84,10 @@ class ScoreStore {
     // Every combination with scores: presets in table order, then custom ones; players from the
     // best score down, equal ones by name. Only verified scores count, unless `withUnverified`.
     std::vector<CombinationRanking> Ranking(bool withUnverified = false);
+
+    // The database as one consistent snapshot, even while another run writes: what a copy of the
+    // file would hold once that run's commits are in it, ready to be written out as a file.
+    std::string Snapshot();
 
   private:
     class Statement;

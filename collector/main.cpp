@@ -1,4 +1,6 @@
 // zambrola-collector: mailed score profiles become a ranking per combination of settings.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <ctime>
 #include <exception>
@@ -6,12 +8,15 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "collector/CanonicalName.h"
+#include "collector/Decisions.h"
 #include "collector/Ingest.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
+#include "storage/FileIo.h"
 
 namespace {
 
@@ -23,15 +28,27 @@ constexpr const char* kUsage =
     "użycie: zambrola-collector ingest DB MAILDIR\n"
     "        zambrola-collector ranking DB [--all] [--html DIR]\n"
     "        zambrola-collector allow DB NAME ADDRESS\n"
-    "        zambrola-collector remove DB NAME\n";
+    "        zambrola-collector remove DB NAME\n"
+    "        zambrola-collector backup DB FILE\n";
 
 int UsageError() {
     std::cerr << kUsage;
     return kUsageError;
 }
 
+// A database rebuilt from the Maildir first makes the operator's decisions again, so that a
+// player's allowed address is taken and a removed player stays out. Until its first message is
+// handled, every run does, to the same end.
+void ReplayDecisionsIntoNew(ScoreStore& store, const std::string& database) {
+    if (store.KnowsAnyFile()) return;
+    if (const int made = ReplayDecisions(store, database); made > 0) {
+        std::cout << "decyzje z pliku " << DecisionsFile(database) << ": " << made << '\n';
+    }
+}
+
 int RunIngest(const std::string& database, const std::string& maildir) {
     ScoreStore store(database, ScoreStore::Access::kCreate);
+    ReplayDecisionsIntoNew(store, database);
     const IngestCounts counts = Ingest(store, maildir, std::cout);
     std::cout << "wiadomości: " << counts.messages << ", przyjęte: " << counts.taken
               << ", już znane: " << counts.known << ", odrzucone: " << counts.rejected
@@ -82,6 +99,7 @@ int RunAllow(const std::string& database, const std::string& typedName,
              const std::string& address) {
     const std::string name = PlayerNamed(typedName);
     ScoreStore store(database, ScoreStore::Access::kWrite);
+    RecordDecision(database, {Decision::Kind::kAllow, name, address});
     store.Allow(name, address);
     std::cout << "gracz " << store.PublishedName(name) << ": dopuszczony adres " << address << '\n';
     return 0;
@@ -90,8 +108,22 @@ int RunAllow(const std::string& database, const std::string& typedName,
 int RunRemove(const std::string& database, const std::string& typedName) {
     const std::string name = PlayerNamed(typedName);
     ScoreStore store(database, ScoreStore::Access::kWrite);
+    RecordDecision(database, {Decision::Kind::kRemove, name, {}});
     const int64_t scores = store.Remove(name);
     std::cout << "gracz " << store.PublishedName(name) << ": usunięty, wyników: " << scores << '\n';
+    return 0;
+}
+
+// The copy is written whole beside FILE and renamed over it: a crash or a full disk leaves the
+// previous backup, never half of one. It holds the players' addresses, as the database does.
+int RunBackup(const std::string& database, const std::string& file) {
+    const std::string snapshot = ScoreStore(database, ScoreStore::Access::kReadOnly).Snapshot();
+    constexpr mode_t kPrivateMode = 0600;
+    if (const std::error_code error = file_io::ReplaceAtomically(file, snapshot, kPrivateMode,
+                                                                 ".zambrola-collector-backup-")) {
+        throw std::runtime_error("kopia " + file + ": " + error.message());
+    }
+    std::cout << "kopia bazy danych zapisana: " << file << '\n';
     return 0;
 }
 
@@ -104,6 +136,7 @@ int Run(const std::vector<std::string>& args) {
     if (args.size() >= 2 && args[0] == "ranking") return RankingCommand(args);
     if (args.size() == 4 && args[0] == "allow") return RunAllow(args[1], args[2], args[3]);
     if (args.size() == 3 && args[0] == "remove") return RunRemove(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "backup") return RunBackup(args[1], args[2]);
     return UsageError();
 }
 

@@ -121,6 +121,25 @@ TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
          "eve@x",
          "Ala",
          Rejected(8, "gracz usunięty z rankingu")},
+        {"the operator gives the removed name to a new address",
+         {"allow", "", "Ala", "ala@nowy"},
+         "",
+         "",
+         "gracz Ala: dopuszczony adres ala@nowy\n"},
+        {"an address from before the removal",
+         {},
+         "ala@x",
+         "Ala",
+         Rejected(9, "gracz usunięty z rankingu")},
+        {"the address allowed after the removal", {}, "ala@nowy", "Ala", Taken(10)},
+        {"the operator allows an address for a name nobody has sent",
+         {"allow", "", "Ela", "ela@nowy"},
+         "",
+         "",
+         "gracz Ela: dopuszczony adres ela@nowy\n"},
+        {"the name's first sender shares it", {}, "ela@x", "Ela", Taken(11)},
+        {"a later one does not", {}, "eve@x", "Ela", Rejected(12, otherAddress)},
+        {"the allowed address", {}, "ela@nowy", "Ela", Taken(13)},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -133,8 +152,9 @@ TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
         }
     }
     EXPECT_EQ(Collector({"ranking", Database().string(), "--all"}),
-              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ola: 312 niezweryfikowany, "
-              "gier: 1\n");
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n"
+              "1. Ala: 312 niezweryfikowany, gier: 1\n1. Ela: 312 niezweryfikowany, gier: 1\n"
+              "1. Ola: 312 niezweryfikowany, gier: 1\n");
     std::string stored = EverythingStored(Database());
     for (char& c : stored) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(stored.find("eve@x"), std::string::npos) << stored;

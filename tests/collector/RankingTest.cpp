@@ -32,7 +32,7 @@ class RankingFromStore : public ::testing::Test {
     ScoreStore::Outcome Take(const std::string& key, const std::string& sender,
                              const Submission& submission) {
         std::string rejection;
-        return store.Take("file-" + key, key, sender, submission, rejection);
+        return store.Take("file-" + key, key, sender, submission, 0, rejection);
     }
 
     std::string Text() {

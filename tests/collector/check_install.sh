@@ -23,7 +23,8 @@ page=$root/share/man/man1/zambrola-collector.1.gz
 [ -f "$page" ] || fail "no manual page"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "manual page: $warnings"
-for unit in zambrola-collector.service zambrola-collector.timer; do
+for unit in zambrola-collector.service zambrola-collector.timer zambrola-collector-backup.service \
+    zambrola-collector-backup.timer; do
     [ -f "$root/share/doc/zambrola-collector/examples/$unit" ] || fail "no example $unit"
 done
 echo "collector installed"

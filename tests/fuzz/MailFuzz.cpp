@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using Outcome = ScoreStore::Outcome;
     const bool claims = !taken.sender.empty();
     std::string rejection;
-    Require(store.Take("1", taken.key, taken.sender, scores, rejection) ==
+    Require(store.Take("1", taken.key, taken.sender, scores, 0, rejection) ==
             (claims ? Outcome::kTaken : Outcome::kRejected));
-    Require(store.Take("2", taken.key, taken.sender, scores, rejection) ==
+    Require(store.Take("2", taken.key, taken.sender, scores, 0, rejection) ==
             (claims ? Outcome::kKnown : Outcome::kRejected));
     CheckRanking(store);
     return 0;

@@ -61,6 +61,8 @@ contents=$(files_of "$collector" | sort)
 expected='./usr/bin/zambrola-collector
 ./usr/share/doc/zambrola-collector/changelog.gz
 ./usr/share/doc/zambrola-collector/copyright
+./usr/share/doc/zambrola-collector/examples/zambrola-collector-backup.service
+./usr/share/doc/zambrola-collector/examples/zambrola-collector-backup.timer
 ./usr/share/doc/zambrola-collector/examples/zambrola-collector.service
 ./usr/share/doc/zambrola-collector/examples/zambrola-collector.timer
 ./usr/share/man/man1/zambrola-collector.1.gz'
