@@ -299,9 +299,10 @@ void RefuseIfNotWritable(const std::string& path) {
         const std::string reason = std::strerror(errno);
         struct stat status {};
         const std::string owner = stat(file.c_str(), &status) == 0 ? UserName(status.st_uid) : "?";
-        throw StoreError("nie można zapisać " + file + ": " + reason + " (właściciel: " + owner +
-                         ", program działa jako: " + UserName(geteuid()) +
-                         "), nie zmieniono niczego");
+        std::string message = "nie można zapisać " + file;
+        message.append(": ").append(reason).append(" (właściciel: ").append(owner);
+        message.append(", program działa jako: ").append(UserName(geteuid()));
+        throw StoreError(message.append("), nie zmieniono niczego"));
     }
 }
 

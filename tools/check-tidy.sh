@@ -13,7 +13,8 @@ else
     # run-clang-tidy takes a regular expression: the named paths, each taken literally.
     sources="^$PWD/($(printf '%s\n' "$@" | sed 's/[][\.*^$()+?{}|]/\\&/g' | paste -sd '|'))\$"
 fi
-run-clang-tidy-14 -p "$build" -j "$(nproc)" -quiet "$sources" >"$build/clang-tidy.log" 2>&1 ||
+# The build's own compiler may be GCC, with warning options clang does not know.
+run-clang-tidy-14 -p "$build" -j "$(nproc)" -quiet -extra-arg=-Wno-unknown-warning-option "$sources" >"$build/clang-tidy.log" 2>&1 ||
     { sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" |
           grep -v '^clang-tidy-14 \|^Suppressed \|^Use -header-filter\|warnings generated'; exit 1; }
 echo "clang-tidy found nothing"

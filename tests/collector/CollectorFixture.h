@@ -106,6 +106,7 @@ inline CollectorRun RunProgram(const std::vector<std::string>& command,
             _exit(121);
         }
         std::vector<char*> argv;
+        argv.reserve(command.size() + 1);
         for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());

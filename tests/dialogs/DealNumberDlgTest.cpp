@@ -137,6 +137,7 @@ TEST_F(DealNumberTest, ATypedNumberDealsTheSameBoardInEveryRun) {
         DealNumber(window, "777");
         EXPECT_EQ(Cells(window.board), firstRun);
         std::vector<int> firstColumn;
+        firstColumn.reserve(static_cast<size_t>(g_settings.rows));
         for (int row = 0; row < g_settings.rows; ++row) {
             firstColumn.push_back(window.board.GetCell(0, row));
         }
