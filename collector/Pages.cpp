@@ -144,20 +144,24 @@ std::string Document(const std::string& title, const std::string& body) {
            "</style>\n</head>\n<body>\n" + body + "</body>\n</html>\n";
 }
 
-// Every page's way to every combination, presets first, then custom ones (the ranking's order).
-std::string CombinationLinks(const std::vector<CombinationRanking>& ranking) {
+// The links to every combination are on the index only: a combination's page links the index
+// and its neighbours in the index's order, so a new combination changes few pages.
+std::string CombinationLinks(const std::vector<CombinationRanking>& ranking, std::size_t at) {
     std::string links =
-        "<nav aria-label=\"Wszystkie ustawienia\">\n<ul>\n"
+        "<nav aria-label=\"Inne ustawienia\">\n<ul>\n"
         "<li><a href=\"index.html\">Wszystkie ustawienia</a></li>\n";
-    for (const CombinationRanking& entry : ranking) {
-        links += "<li><a href=\"" + PageName(entry.combination) + "\">" +
-                 Escaped(LinkText(entry.combination)) + "</a></li>\n";
-    }
+    const auto link = [&](std::string_view which, std::size_t neighbour) {
+        const Combination& c = ranking[neighbour].combination;
+        links += "<li>" + std::string(which) + ": <a href=\"" + PageName(c) + "\">" +
+                 Escaped(LinkText(c)) + "</a></li>\n";
+    };
+    if (at > 0) link("poprzednie", at - 1);
+    if (at + 1 < ranking.size()) link("następne", at + 1);
     return links + "</ul>\n</nav>\n";
 }
 
-std::string Footer(const std::vector<CombinationRanking>& ranking) {
-    return "<footer>\n" + CombinationLinks(ranking) + "<p>Opublikowano " +
+std::string Footer(const std::vector<CombinationRanking>& ranking, std::size_t at) {
+    return "<footer>\n" + CombinationLinks(ranking, at) + "<p>Opublikowano " +
            std::string(kPublishedMark) + ".</p>\n</footer>\n";
 }
 
@@ -200,8 +204,9 @@ std::string PageLinks(const CombinationRanking& entry, std::size_t current) {
     return links + "</ul>\n</nav>\n";
 }
 
-std::string CombinationPage(const std::vector<CombinationRanking>& ranking,
-                            const CombinationRanking& entry, std::size_t page) {
+std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std::size_t at,
+                            std::size_t page) {
+    const CombinationRanking& entry = ranking[at];
     const Combination& c = entry.combination;
     const std::size_t count = PageCount(entry);
     const std::size_t first = (page - 1) * kPlayersPerPage;
@@ -227,7 +232,7 @@ std::string CombinationPage(const std::vector<CombinationRanking>& ranking,
                 BestScore(player) + "</td><td class=\"number\">" + std::to_string(player.games) +
                 "</td><td>" + Date(player.bestSeen) + "</td></tr>\n";
     }
-    body += "</tbody>\n</table>\n" + PageLinks(entry, page) + "</main>\n" + Footer(ranking);
+    body += "</tbody>\n</table>\n" + PageLinks(entry, page) + "</main>\n" + Footer(ranking, at);
     return Document(title, body);
 }
 
@@ -256,10 +261,10 @@ std::string PublishedTime(int64_t secondsSince1970) {
 
 std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking) {
     std::vector<SitePage> pages = {{"index.html", IndexPage(ranking)}};
-    for (const CombinationRanking& entry : ranking) {
-        for (std::size_t page = 1; page <= PageCount(entry); ++page) {
+    for (std::size_t at = 0; at < ranking.size(); ++at) {
+        for (std::size_t page = 1; page <= PageCount(ranking[at]); ++page) {
             pages.push_back(
-                {PageName(entry.combination, page), CombinationPage(ranking, entry, page)});
+                {PageName(ranking[at].combination, page), CombinationPage(ranking, at, page)});
         }
     }
     return pages;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,18 @@ std::size_t Count(const std::string& text, const std::string& what) {
         ++count;
     }
     return count;
+}
+
+// 300 custom boards of 3 to 5 colours, 10 to 109 columns and 10 rows, in the ranking's order,
+// two players each.
+std::vector<CombinationRanking> ManyCustomBoards() {
+    std::vector<CombinationRanking> ranking;
+    for (int32_t colors = 3; colors <= 5; ++colors) {
+        for (int32_t columns = 10; columns < 110; ++columns) {
+            ranking.push_back(Players({kCustomScheme, colors, columns, 10, 0, 0}, 2));
+        }
+    }
+    return ranking;
 }
 
 class Site : public ::testing::Test {
@@ -104,28 +118,36 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
                                                  "Wynik_3_5_8_8_1_1.html", "index.html"}));
 }
 
-TEST_F(Site, EveryPageNamesTheGameLinksEveryCombinationAndSaysWhenItWasPublished) {
+TEST_F(Site, EveryPageNamesTheGameLinksTheIndexAndItsNeighboursAndSaysWhenItWasPublished) {
     const std::vector<CombinationRanking> ranking = {
         Players(kFirstPreset, 2, 3), Players(kStandardPlus, 3, 5), Players(kCustom, 1, 7),
         Players(kCustomOtherRules, 4, 9)};
     WriteRankingSite(ranking, Dir(), kPublished);
-    const std::string links =
-        "<li><a href=\"index.html\">Wszystkie ustawienia</a></li>\n"
-        "<li><a href=\"Wynik_0_3_10_10_0_0.html\">" +
-        SchemeName(0) +
-        "</a></li>\n"
-        "<li><a href=\"Wynik_3_5_8_8_1_1.html\">standard plus</a></li>\n"
-        "<li><a href=\"Wynik_-1_6_20_12_1_0.html\">20\u00d712, kolorów: 6 (przesuwanie: nie, "
-        "dokładanie: tak)</a></li>\n"
-        "<li><a href=\"Wynik_-1_6_20_12_0_1.html\">20\u00d712, kolorów: 6 (przesuwanie: tak, "
-        "dokładanie: nie)</a></li>\n";
+    const std::string firstPreset =
+        "<a href=\"Wynik_0_3_10_10_0_0.html\">" + SchemeName(0) + "</a>";
+    const std::string standardPlus = "<a href=\"Wynik_3_5_8_8_1_1.html\">standard plus</a>";
+    const std::string custom =
+        "<a href=\"Wynik_-1_6_20_12_1_0.html\">20\u00d712, kolorów: 6 (przesuwanie: nie, "
+        "dokładanie: tak)</a>";
+    const std::string customOtherRules =
+        "<a href=\"Wynik_-1_6_20_12_0_1.html\">20\u00d712, kolorów: 6 (przesuwanie: tak, "
+        "dokładanie: nie)</a>";
     struct Expected {
-        std::string file, title, details;
+        std::string file, title, details, neighbours;
     };
+    // The first and the last combination have one neighbour each.
     const std::vector<Expected> pages = {
-        {"Wynik_3_5_8_8_1_1.html", "Zambrola \u2013 standard plus", "plansza 8\u00d78, kolorów: 5"},
+        {"Wynik_0_3_10_10_0_0.html", "Zambrola \u2013 " + SchemeName(0),
+         "plansza 10\u00d710, kolorów: 3", "<li>następne: " + standardPlus + "</li>\n"},
+        {"Wynik_3_5_8_8_1_1.html", "Zambrola \u2013 standard plus", "plansza 8\u00d78, kolorów: 5",
+         "<li>poprzednie: " + firstPreset + "</li>\n<li>następne: " + custom + "</li>\n"},
         {"Wynik_-1_6_20_12_1_0.html", "Zambrola \u2013 20\u00d712, kolorów: 6",
-         "przesuwanie w prawo kulek: nie, dokładanie kulek gdy pusta kolumna: tak"},
+         "przesuwanie w prawo kulek: nie, dokładanie kulek gdy pusta kolumna: tak",
+         "<li>poprzednie: " + standardPlus + "</li>\n<li>następne: " + customOtherRules +
+             "</li>\n"},
+        {"Wynik_-1_6_20_12_0_1.html", "Zambrola \u2013 20\u00d712, kolorów: 6",
+         "przesuwanie w prawo kulek: tak, dokładanie kulek gdy pusta kolumna: nie",
+         "<li>poprzednie: " + custom + "</li>\n"},
     };
     for (const Expected& expected : pages) {
         SCOPED_TRACE(expected.file);
@@ -134,7 +156,10 @@ TEST_F(Site, EveryPageNamesTheGameLinksEveryCombinationAndSaysWhenItWasPublished
         EXPECT_NE(page.find("<h1>" + expected.title + "</h1>\n<p class=\"rules\">" +
                             expected.details + "</p>"),
                   std::string::npos);
-        EXPECT_NE(page.find(links), std::string::npos);
+        EXPECT_NE(page.find("<nav aria-label=\"Inne ustawienia\">\n<ul>\n"
+                            "<li><a href=\"index.html\">Wszystkie ustawienia</a></li>\n" +
+                            expected.neighbours + "</ul>\n</nav>\n"),
+                  std::string::npos);
         EXPECT_NE(page.find("Opublikowano <time datetime=\"2027-01-15T08:00Z\">15.01.2027, "
                             "08:00 UTC</time>."),
                   std::string::npos);
@@ -155,6 +180,9 @@ TEST_F(Site, EveryPageNamesTheGameLinksEveryCombinationAndSaysWhenItWasPublished
                          "datetime=\"2026-12-31\">31.12.<wbr>2026</time>"),
               std::string::npos);
     EXPECT_NE(index.find("Opublikowano <time"), std::string::npos);
+    for (const std::string& link : {firstPreset, standardPlus, custom, customOtherRules}) {
+        EXPECT_NE(index.find("<li>" + link + "<br>graczy: "), std::string::npos) << link;
+    }
 }
 
 TEST_F(Site, ARunRewritesOnlyChangedPagesAndClearsWhatIsGone) {
@@ -188,6 +216,75 @@ TEST_F(Site, ARunRewritesOnlyChangedPagesAndClearsWhatIsGone) {
               (std::vector<std::string>{".zambrola-Xy34Zw", "Wynik_3_5_8_8_1_1.html",
                                         "Wynik_tygodnia.html", "favicon.ico", "index.html"}));
     EXPECT_EQ(Page("Wynik_3_5_8_8_1_1.html").find("20\u00d712"), std::string::npos);
+}
+
+TEST_F(Site, WithManyCombinationsAPageLinksOnlyTheIndexItsNeighboursAndItsOwnPages) {
+    std::vector<CombinationRanking> ranking = ManyCustomBoards();
+    ranking[150] = Players(ranking[150].combination, 1200);
+    WriteRankingSite(ranking, Dir(), kPublished);
+    struct Expected {
+        std::string file;
+        std::size_t links;
+        bool twoPlayers;
+    };
+    // The index and two neighbours; the first and the last have one; three numbered pages.
+    const std::vector<Expected> pages = {
+        {PageName(ranking[0].combination), 2, true},
+        {PageName(ranking[151].combination), 3, true},
+        {PageName(ranking[299].combination), 2, true},
+        {PageName(ranking[150].combination, 2), 6, false},
+    };
+    for (const Expected& expected : pages) {
+        SCOPED_TRACE(expected.file);
+        const std::string page = Page(expected.file);
+        EXPECT_EQ(Count(page, "<a href"), expected.links);
+        if (expected.twoPlayers) {
+            EXPECT_LT(page.size(), std::size_t{6000});
+        }
+    }
+    EXPECT_EQ(Count(Page("index.html"), "<a href"), ranking.size());
+}
+
+// A page's inode changes when it is replaced, and its content when it says something new.
+TEST_F(Site, ANewCombinationRewritesOnlyTheIndexItsOwnPageAndItsNeighbours) {
+    std::vector<CombinationRanking> ranking = ManyCustomBoards();
+    ranking[100] = Players(ranking[100].combination, 600);  // two pages, both linking it
+    WriteRankingSite(ranking, Dir(), kPublished);
+    struct Written {
+        ino_t inode;
+        std::string content;
+    };
+    const auto written = [this] {
+        std::map<std::string, Written> files;
+        for (const std::string& name : Files()) {
+            struct stat status {};
+            EXPECT_EQ(stat((Dir() / name).c_str(), &status), 0) << name;
+            files[name] = {status.st_ino, Page(name)};
+        }
+        return files;
+    };
+    const std::map<std::string, Written> before = written();
+
+    // Between 4 colours, 10 columns, 10 rows and 4 colours, 11 columns.
+    const Combination added{kCustomScheme, 4, 10, 11, 0, 0};
+    ranking.insert(ranking.begin() + 101, Players(added, 2));
+    WriteRankingSite(ranking, Dir(), kPublished + kDay);
+    const std::map<std::string, Written> after = written();
+
+    std::set<std::string> rewritten, made;
+    for (const auto& [name, now] : after) {
+        const auto was = before.find(name);
+        if (was == before.end()) {
+            made.insert(name);
+        } else if (was->second.inode != now.inode || was->second.content != now.content) {
+            rewritten.insert(name);
+        }
+    }
+    EXPECT_EQ(made, std::set<std::string>{PageName(added)});
+    EXPECT_EQ(rewritten, (std::set<std::string>{"index.html", PageName(ranking[100].combination),
+                                                PageName(ranking[100].combination, 2),
+                                                PageName(ranking[102].combination)}));
+    EXPECT_EQ(after.size(), before.size() + 1);
 }
 
 // What stands where a page goes is looked at before it is read: a pipe, which a reader would
