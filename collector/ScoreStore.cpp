@@ -565,7 +565,15 @@ void ScoreStore::RememberFile(const std::string& file, const std::string* reject
     insert.Step();
 }
 
-std::string ScoreStore::Claim(const std::string& player, const std::string& sender) {
+std::string ScoreStore::Refusal(const std::string& messageKey, const std::string& name,
+                                const std::string& sender) {
+    if (Statement(db, "SELECT 1 FROM messages WHERE key = ?1").Bind(1, messageKey).Step()) {
+        return {};  // another copy of a known message, which is no one's claim
+    }
+    return ClaimRefusal(PublishedName(name), sender);
+}
+
+std::string ScoreStore::ClaimRefusal(const std::string& player, const std::string& sender) {
     const std::string address = AddressKey(sender);
     Statement owners(db, "SELECT address = ?2 AS is_sender FROM addresses WHERE player = ?1");
     owners.Bind(1, player).Bind(2, address);
@@ -583,9 +591,15 @@ std::string ScoreStore::Claim(const std::string& player, const std::string& send
     if (owned && Statement(db, "SELECT 1 FROM messages WHERE player = ?1").Bind(1, player).Step()) {
         return "nazwa gracza należy do innego adresu";
     }
-    Statement(db, "INSERT INTO addresses(player, address) VALUES(?1, ?2)")
+    return {};
+}
+
+std::string ScoreStore::Claim(const std::string& player, const std::string& sender) {
+    std::string refusal = ClaimRefusal(player, sender);
+    if (!refusal.empty()) return refusal;
+    Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
         .Bind(1, player)
-        .Bind(2, address)
+        .Bind(2, AddressKey(sender))
         .Step();
     KeepSpelling(player);
     return {};

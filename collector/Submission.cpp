@@ -28,6 +28,11 @@ int64_t TagOf(const std::string& text) {
 }  // namespace
 
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText) {
+    return ReadSubmission(std::move(profileText), [](const std::string&) { return std::string(); });
+}
+
+std::variant<Submission, Rejection> ReadSubmission(std::string profileText,
+                                                   const PlayerRefusal& refusal) {
     // An editor's UTF-8 save begins with a byte order mark, which is no part of the first line.
     const bool utf8 = profileText.starts_with(kByteOrderMark);
     if (utf8) profileText.erase(0, kByteOrderMark.size());
@@ -40,6 +45,9 @@ std::variant<Submission, Rejection> ReadSubmission(std::string profileText) {
     if (CharacterCount(submission.player) > kMaxNameCharacters) {
         return Rejection{"nazwa gracza dłuższa niż " + std::to_string(kMaxNameCharacters) +
                          " znaków"};
+    }
+    if (std::string reason = refusal(submission.player); !reason.empty()) {
+        return Rejection{std::move(reason)};
     }
 
     std::size_t sections = 0;
