@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "collector/CanonicalName.h"
 #include "storage/PlayerName.h"
@@ -50,13 +51,17 @@ std::variant<Submission, Rejection> ReadSubmission(std::string profileText,
         return Rejection{std::move(reason)};
     }
 
-    std::size_t sections = 0;
+    // Counted before any is read, so a profile over the limit costs no entry's parsing.
+    std::vector<std::pair<std::string, Combination>> sections;
     for (const std::string& section : file.Sections()) {
-        const std::optional<Combination> combination = CombinationOfSection(section);
-        if (!combination) continue;
-        if (++sections > kMaxScoreSections) return Rejection{"zbyt wiele sekcji wyników"};
+        if (const std::optional<Combination> combination = CombinationOfSection(section)) {
+            if (sections.size() == kMaxScoreSections) return Rejection{"zbyt wiele sekcji wyników"};
+            sections.emplace_back(section, *combination);
+        }
+    }
+    for (const auto& [section, combination] : sections) {
         for (ScoreEntry& entry : ReadScoreEntries(file, section)) {
-            submission.scores.push_back({*combination, entry.number, entry.score, TagOf(entry.text),
+            submission.scores.push_back({combination, entry.number, entry.score, TagOf(entry.text),
                                          std::move(entry.record)});
         }
     }
