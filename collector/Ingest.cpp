@@ -98,6 +98,39 @@ std::string MarkSeen(const fs::path& maildir, const MessageFile& file) {
 
 using Outcome = ScoreStore::Outcome;
 
+// The lines about messages, up to kMaxReportLines; the rest are counted for one closing line.
+class Report {
+  public:
+    explicit Report(std::ostream& stream) : out(stream) {}
+
+    void Line(const MessageFile& file, const std::string& text) {
+        if (printed == kMaxReportLines) {
+            ++leftOut;
+            return;
+        }
+        ++printed;
+        out << file.folder << '/' << file.name << ": " << text << '\n';
+    }
+
+    void EntryLines(const MessageFile& file, const std::vector<std::string>& lines) {
+        const std::size_t listed = std::min(lines.size(), kMaxEntryLinesPerMessage);
+        for (std::size_t i = 0; i < listed; ++i) Line(file, lines[i]);
+        if (lines.size() > listed) {
+            Line(file,
+                 "pominięto dalsze wiersze o wpisach: " + std::to_string(lines.size() - listed));
+        }
+    }
+
+    void Close() {
+        if (leftOut > 0) out << "raport skrócony, pominięto dalsze wiersze: " << leftOut << '\n';
+    }
+
+  private:
+    std::ostream& out;
+    long printed = 0;
+    long leftOut = 0;
+};
+
 // Reads, decides and records one message; the rejection, if any, goes to `reason`, and the
 // verification's word on single entries to `entryLines`.
 Outcome Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& file,
@@ -112,13 +145,17 @@ Outcome Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& 
         return store.Reject(file.unique, reason);
     }
     Mail& taken = std::get<Mail>(mail);
-    std::variant<Submission, Rejection> submission = ReadSubmission(std::move(taken.attachment));
+    // A mail refused for its sender or name is refused before its scores are read or replayed.
+    const auto refusal = [&](const std::string& player) {
+        return store.Refusal(taken.key, player, taken.sender);
+    };
+    std::variant<Submission, Rejection> submission =
+        ReadSubmission(std::move(taken.attachment), refusal);
     if (auto* rejection = std::get_if<Rejection>(&submission)) {
         reason = rejection->reason;
         return store.Reject(file.unique, reason);
     }
-    // Replayed before the name's owner is asked: a forgery is refused whoever sends it, and the
-    // replay holds no lock on the database.
+    // The replay holds no lock on the database; the name's owner is asked again under it.
     entryLines = VerifySubmission(std::get<Submission>(submission));
     return store.Take(file.unique, taken.key, taken.sender, std::get<Submission>(submission),
                       DeliveryTime(file), reason);
@@ -126,11 +163,12 @@ Outcome Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& 
 
 }  // namespace
 
-IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& report) {
+IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& out) {
     IngestCounts counts;
+    Report report(out);
     const auto moveToCur = [&](const MessageFile& file) {
         if (const std::string failure = MarkSeen(maildir, file); !failure.empty()) {
-            report << file.folder << '/' << file.name << ": " << failure << '\n';
+            report.Line(file, failure);
         }
     };
     for (const MessageFile& file : ListMessages(maildir)) {
@@ -144,7 +182,7 @@ IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& re
         if (entry.kind == MaildirEntry::Kind::kGone) continue;
         if (entry.kind == MaildirEntry::Kind::kSkipped) {
             ++counts.skipped;
-            report << file.folder << '/' << file.name << ": " << entry.reason << ", pominięte\n";
+            report.Line(file, entry.reason + ", pominięte");
             continue;
         }
         ++counts.messages;
@@ -157,16 +195,15 @@ IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& re
                 break;
             case Outcome::kRejected:
                 ++counts.rejected;
-                report << file.folder << '/' << file.name << ": " << reason << '\n';
+                report.Line(file, reason);
                 break;
             case Outcome::kTaken:
                 ++counts.taken;
-                for (const std::string& line : entryLines) {
-                    report << file.folder << '/' << file.name << ": " << line << '\n';
-                }
+                report.EntryLines(file, entryLines);
                 break;
         }
         moveToCur(file);
     }
+    report.Close();
     return counts;
 }

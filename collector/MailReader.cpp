@@ -51,15 +51,19 @@ std::string Sender(GMimeMessage* message) {
     return text != nullptr ? text : "";
 }
 
-std::string Key(GMimeMessage* message, std::string_view bytes) {
-    if (const char* id = g_mime_message_get_message_id(message); id != nullptr && *id != '\0') {
-        return std::string("id:") + id;
-    }
+std::string Sha256(std::string_view bytes) {
     gchar* digest = g_compute_checksum_for_data(
         G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-    std::string key = std::string("sha256:") + digest;
+    std::string text = digest;
     g_free(digest);
-    return key;
+    return text;
+}
+
+std::string Key(GMimeMessage* message, std::string_view bytes) {
+    if (const char* id = g_mime_message_get_message_id(message); id != nullptr && *id != '\0') {
+        return MessageKey(std::string("id:") + id);
+    }
+    return MessageKey("sha256:" + Sha256(bytes));
 }
 
 GMimePart* FindAttachment(GMimeObject* object, int depth) {
@@ -91,6 +95,8 @@ std::optional<std::string> Decoded(GMimePart* part) {
 }
 
 }  // namespace
+
+std::string MessageKey(std::string_view identity) { return Sha256(identity); }
 
 std::variant<Mail, Rejection> ReadMail(std::string_view bytes) {
     if (bytes.size() > kMaxMessageBytes) return Rejection{std::string(kMessageTooLarge)};

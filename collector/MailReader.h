@@ -15,10 +15,14 @@ inline constexpr std::size_t kMaxMessageBytes = std::size_t{24} * 1024 * 1024;
 inline constexpr std::string_view kMessageTooLarge = "wiadomość większa niż 24 MiB";
 
 struct Mail {
-    std::string key;         // "id:" and the Message-ID, or "sha256:" and the digest of the bytes
+    std::string key;         // MessageKey of its identity: 64 characters, however long the ID
     std::string sender;      // the first address of From, or ""
     std::string attachment;  // the attached profile, decoded, as it was sent
 };
+
+// The key a message is known by, of a fixed size whatever a sender puts in it: the SHA-256, in
+// hex, of its identity, "id:" and the Message-ID, or "sha256:" and the digest of its bytes.
+std::string MessageKey(std::string_view identity);
 
 // The mail's first attachment named "WDW.txt" (any letter case) among its own parts; a message
 // attached to it (a forward as attachment) is another sender's mail and is not searched.

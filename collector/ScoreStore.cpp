@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "collector/CanonicalName.h"
+#include "collector/MailReader.h"
 
 namespace fs = std::filesystem;
 
@@ -150,15 +151,25 @@ SELECT name_key(player), player FROM (
 GROUP BY player ORDER BY MIN(seen) IS NULL, MIN(seen), player
 )sql";
 
-// NameKey as an SQL function of one text.
-void NameKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
+// A function from one text to another as an SQL function.
+template <std::string (*Function)(std::string_view)>
+void TextFunction(sqlite3_context* context, int, sqlite3_value** values) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
     const auto size = static_cast<std::size_t>(sqlite3_value_bytes(values[0]));
     try {
-        const std::string key = NameKey(std::string_view(text != nullptr ? text : "", size));
-        sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        const std::string result = Function(std::string_view(text != nullptr ? text : "", size));
+        sqlite3_result_text(context, result.data(), static_cast<int>(result.size()),
+                            SQLITE_TRANSIENT);
     } catch (const std::exception& error) {
         sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+template <std::string (*Function)(std::string_view)>
+void AddTextFunction(sqlite3* db, const char* name) {
+    if (sqlite3_create_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                TextFunction<Function>, nullptr, nullptr) != SQLITE_OK) {
+        throw StoreError(sqlite3_errmsg(db));
     }
 }
 
@@ -167,17 +178,23 @@ void NameKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
 // any of them counts for the oldest.
 void KeyNames(sqlite3* db) {
     Execute(db, kNameKeys);
-    if (sqlite3_create_function(db, "name_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                NameKeyFunction, nullptr, nullptr) != SQLITE_OK) {
-        throw StoreError(sqlite3_errmsg(db));
-    }
+    AddTextFunction<NameKey>(db, "name_key");
     Execute(db, kKeyNamesOldestFirst);
+}
+
+// Messages were known by their identity as sent, a Message-ID as long as its sender liked, and it
+// was stored again with every score. Now each is known once, by the fixed-size key of that
+// identity, which a message coming again gives too.
+void KeyMessagesByDigest(sqlite3* db) {
+    AddTextFunction<MessageKey>(db, "message_key");
+    Execute(db, "UPDATE messages SET key = message_key(key)");
+    Execute(db, "ALTER TABLE scores DROP COLUMN message");
 }
 
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
-    CreateFirstTables, OwnNames, AddArrivalTimes, AddVerification, KeyNames,
+    CreateFirstTables, OwnNames, AddArrivalTimes, AddVerification, KeyNames, KeyMessagesByDigest,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
 
@@ -506,8 +523,8 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
 
     Statement score(db,
                     "INSERT INTO scores(player, scheme, colors, columns, rows, refill, "
-                    "shift_right, entry, score, tag, message, first_seen, verified) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
+                    "shift_right, entry, score, tag, first_seen, verified) "
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) "
                     // A score stored before its record could be replayed becomes verified
                     // when a later mail's record replays to it; it arrived when first seen.
                     "ON CONFLICT(player, scheme, colors, columns, rows, refill, shift_right, "
@@ -524,9 +541,8 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
             .Bind(8, s.entry)
             .Bind(9, s.score)
             .Bind(10, s.tag)
-            .Bind(11, messageKey)
-            .Bind(12, arrived)
-            .Bind(13, int64_t{s.verified ? 1 : 0})
+            .Bind(11, arrived)
+            .Bind(12, int64_t{s.verified ? 1 : 0})
             .Step();
         score.Reset();
     }
@@ -549,7 +565,15 @@ void ScoreStore::RememberFile(const std::string& file, const std::string* reject
     insert.Step();
 }
 
-std::string ScoreStore::Claim(const std::string& player, const std::string& sender) {
+std::string ScoreStore::Refusal(const std::string& messageKey, const std::string& name,
+                                const std::string& sender) {
+    if (Statement(db, "SELECT 1 FROM messages WHERE key = ?1").Bind(1, messageKey).Step()) {
+        return {};  // another copy of a known message, which is no one's claim
+    }
+    return ClaimRefusal(PublishedName(name), sender);
+}
+
+std::string ScoreStore::ClaimRefusal(const std::string& player, const std::string& sender) {
     const std::string address = AddressKey(sender);
     Statement owners(db, "SELECT address = ?2 AS is_sender FROM addresses WHERE player = ?1");
     owners.Bind(1, player).Bind(2, address);
@@ -567,9 +591,15 @@ std::string ScoreStore::Claim(const std::string& player, const std::string& send
     if (owned && Statement(db, "SELECT 1 FROM messages WHERE player = ?1").Bind(1, player).Step()) {
         return "nazwa gracza należy do innego adresu";
     }
-    Statement(db, "INSERT INTO addresses(player, address) VALUES(?1, ?2)")
+    return {};
+}
+
+std::string ScoreStore::Claim(const std::string& player, const std::string& sender) {
+    std::string refusal = ClaimRefusal(player, sender);
+    if (!refusal.empty()) return refusal;
+    Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
         .Bind(1, player)
-        .Bind(2, address)
+        .Bind(2, AddressKey(sender))
         .Step();
     KeepSpelling(player);
     return {};

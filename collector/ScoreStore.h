@@ -65,6 +65,11 @@ class ScoreStore {
     // 1970.
     Outcome Take(const std::string& file, const std::string& messageKey, const std::string& sender,
                  const Submission& submission, int64_t arrived, std::string& rejection);
+    // Why a mail from `sender` under the name would be rejected now, or "" (also when the
+    // message is known): asked before the mail's scores are read and replayed, which a mail
+    // refused anyway need not cost. Take decides again, under the write lock.
+    std::string Refusal(const std::string& messageKey, const std::string& name,
+                        const std::string& sender);
     // Remembers a rejected file so later runs pass over it; kKnown when it already was.
     Outcome Reject(const std::string& file, const std::string& reason);
 
@@ -94,6 +99,8 @@ class ScoreStore {
 
     // Inside a transaction: the Maildir file as handled, rejected when `rejection` is given.
     void RememberFile(const std::string& file, const std::string* rejection);
+    // Why `sender` may not send under `player`, or "".
+    std::string ClaimRefusal(const std::string& player, const std::string& sender);
     // Inside a transaction: why `sender` may not send under `player`, or "" (the first sender
     // becomes its owner).
     std::string Claim(const std::string& player, const std::string& sender);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "collector/CanonicalName.h"
 #include "storage/PlayerName.h"
@@ -28,6 +29,11 @@ int64_t TagOf(const std::string& text) {
 }  // namespace
 
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText) {
+    return ReadSubmission(std::move(profileText), [](const std::string&) { return std::string(); });
+}
+
+std::variant<Submission, Rejection> ReadSubmission(std::string profileText,
+                                                   const PlayerRefusal& refusal) {
     // An editor's UTF-8 save begins with a byte order mark, which is no part of the first line.
     const bool utf8 = profileText.starts_with(kByteOrderMark);
     if (utf8) profileText.erase(0, kByteOrderMark.size());
@@ -41,14 +47,21 @@ std::variant<Submission, Rejection> ReadSubmission(std::string profileText) {
         return Rejection{"nazwa gracza dłuższa niż " + std::to_string(kMaxNameCharacters) +
                          " znaków"};
     }
+    if (std::string reason = refusal(submission.player); !reason.empty()) {
+        return Rejection{std::move(reason)};
+    }
 
-    std::size_t sections = 0;
+    // Counted before any is read, so a profile over the limit costs no entry's parsing.
+    std::vector<std::pair<std::string, Combination>> sections;
     for (const std::string& section : file.Sections()) {
-        const std::optional<Combination> combination = CombinationOfSection(section);
-        if (!combination) continue;
-        if (++sections > kMaxScoreSections) return Rejection{"zbyt wiele sekcji wyników"};
+        if (const std::optional<Combination> combination = CombinationOfSection(section)) {
+            if (sections.size() == kMaxScoreSections) return Rejection{"zbyt wiele sekcji wyników"};
+            sections.emplace_back(section, *combination);
+        }
+    }
+    for (const auto& [section, combination] : sections) {
         for (ScoreEntry& entry : ReadScoreEntries(file, section)) {
-            submission.scores.push_back({*combination, entry.number, entry.score, TagOf(entry.text),
+            submission.scores.push_back({combination, entry.number, entry.score, TagOf(entry.text),
                                          std::move(entry.record)});
         }
     }

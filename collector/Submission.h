@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,3 +30,10 @@ struct Rejection {
 
 // Reads a profile file (Windows-1250 bytes, or UTF-8 from an editor) the way the game reads it.
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText);
+
+// Why a mail under the player's name (UTF-8, canonical) is refused whatever its scores, or "".
+using PlayerRefusal = std::function<std::string(const std::string& player)>;
+
+// As above, but the player is asked about first: the scores of a refused profile are not read.
+std::variant<Submission, Rejection> ReadSubmission(std::string profileText,
+                                                   const PlayerRefusal& refusal);

@@ -92,9 +92,8 @@ TEST_F(Backup, CopiesWhatIsCommittedWhileAnotherProcessWrites) {
     ASSERT_EQ(sqlite3_open(Database().c_str(), &writer), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer,
                            "BEGIN IMMEDIATE; INSERT INTO scores(player, scheme, colors, columns, "
-                           "rows, refill, shift_right, entry, score, tag, message, first_seen, "
-                           "verified) VALUES('Niezatwierdzony', 3, 5, 8, 8, 1, 1, 1, 999, 1, 'x', "
-                           "1, 1)",
+                           "rows, refill, shift_right, entry, score, tag, first_seen, "
+                           "verified) VALUES('Niezatwierdzony', 3, 5, 8, 8, 1, 1, 1, 999, 1, 1, 1)",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     const CollectorRun run = RunCollector({"backup", Database(), backup}, scratch.path());

@@ -397,6 +397,10 @@ TEST_F(DatabaseFiles, ADatabaseOfThePreviousVersionIsReadAndThenBroughtUpToDate)
     // The name belongs to the address its mail came from: the mail in cur/ from that address
     // counts, the new one from another address does not.
     Deliver("2.b", ScoreMail("m2@x", "eve@x", Profile("Ala", kOneGame)));
+    // The message known before the upgrade is still known by its Message-ID: its 900 stays out.
+    Deliver("3.c",
+            ScoreMail("old@x", "ala@x",
+                      Profile("Ala", "[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=900,1\r\n")));
     const CollectorRun ingest =
         RunCollector({"ingest", old.string(), Maildir().string()}, scratch.path());
     EXPECT_EQ(ingest.status, 0) << ingest.err;

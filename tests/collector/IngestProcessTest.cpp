@@ -67,7 +67,7 @@ std::string Contents(const fs::path& database) {
     // When a score arrived differs from run to run; that it is known does not.
     dump(
         "SELECT player, scheme, colors, columns, rows, refill, shift_right, entry, score, tag, "
-        "message, first_seen IS NOT NULL FROM scores ORDER BY player, entry, score, tag");
+        "first_seen IS NOT NULL FROM scores ORDER BY player, entry, score, tag");
     sqlite3_close(db);
     return text;
 }

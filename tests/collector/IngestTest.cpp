@@ -1,9 +1,12 @@
 // One ingest pass over a real Maildir into a real SQLite file.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "collector/Ingest.h"
 #include "collector/MailReader.h"
@@ -135,6 +138,122 @@ TEST_F(Ingesting, OversizedMessageIsRejectedUnread) {
     std::string printed;
     ExpectCounts(Run(&printed), 1, 0, 0, 1);
     EXPECT_EQ(printed, "new/1.big: wiadomość większa niż 24 MiB\n");
+}
+
+// A section of `count` scores on one board; the scores are odd, which no game ends with.
+std::string OddScores(int count) {
+    std::string section = "[Wynik_3_5_8_8_1_1]\r\nLiczba=" + std::to_string(count) + "\r\n";
+    for (int i = 1; i <= count; ++i) {
+        section += "Wynik_" + std::to_string(i) + "=" + std::to_string(2 * i + 1) + ",1\r\n";
+    }
+    return section;
+}
+
+// More score sections than a mail may bring, each a custom board of its own.
+std::string TooManySections() {
+    std::string sections;
+    for (int columns = 4; columns <= 100; ++columns) {
+        for (int rows = 5; rows <= 7; ++rows) {
+            sections += "[Wynik_-1_4_" + std::to_string(columns) + "_" + std::to_string(rows) +
+                        "_0_0]\r\nLiczba=1\r\nWynik_1=2,1\r\n";
+        }
+    }
+    return sections;
+}
+
+std::string QueryText(const std::filesystem::path& database, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    std::string text;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return text;
+}
+
+std::uintmax_t SizeOnDisk(const std::filesystem::path& database) {
+    std::uintmax_t size = 0;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code missing;
+        const std::uintmax_t file = std::filesystem::file_size(database.string() + suffix, missing);
+        if (!missing) size += file;
+    }
+    return size;
+}
+
+// A Message-ID is as long as its sender likes: the database keeps a key of fixed size for it,
+// once, however many scores the mail brings, and still knows the message by it.
+TEST_F(Ingesting, ALongMessageIdIsKeptAsAFixedSizeKey) {
+    const std::string longId(200'000, 'x');
+    std::string scores = "[Wynik_3_5_8_8_1_1]\r\nLiczba=50\r\n";
+    for (int i = 1; i <= 50; ++i)
+        scores += "Wynik_" + std::to_string(i) + "=312," + std::to_string(i) + "\r\n";
+    Deliver("1.a", ScoreMail(longId, "ala@x", Profile("Ala", scores)));
+    Deliver("2.a", ScoreMail(longId, "ala@x", Profile("Ala", kTwoGames)));
+    ExpectCounts(Run(), 2, 1, 1, 0);
+    EXPECT_EQ(QueryText(Database(), "SELECT MAX(length(key)) FROM messages"), "64");
+    EXPECT_LT(SizeOnDisk(Database()), longId.size());
+}
+
+struct HostileMail {
+    const char* sender;
+    const char* player;
+    const char* printed;  // what the run says of it
+};
+
+// Mails that a cheap look at their sender or name refuses are refused before their scores are
+// read, let alone replayed: too many score sections would have been a reason too, and is named
+// only for a mail that passes that look.
+TEST_F(Ingesting, AMailRefusedForItsSenderOrNameIsRefusedBeforeItsScoresAreRead) {
+    Deliver("0.a", ScoreMail("m0@x", "ala@x", Profile("Ala", kOneGame)));
+    ExpectCounts(Run(), 1, 1, 0, 0);
+    ScoreStore(Database().string()).Remove("Bob");
+    const std::vector<HostileMail> mails = {
+        {"eve@x", "Ala", "nazwa gracza należy do innego adresu"},
+        {"", "Ola", "brak adresu nadawcy"},
+        {"bob@x", "Bob", "gracz usunięty z rankingu"},
+        {"ola@x", "Ola", "zbyt wiele sekcji wyników"},
+    };
+    std::string expected;
+    for (std::size_t i = 0; i < mails.size(); ++i) {
+        const std::string name = std::to_string(i + 1) + ".h";
+        Deliver(name, ScoreMail("h" + name, mails[i].sender,
+                                Profile(mails[i].player, TooManySections())));
+        expected += "new/" + name + ": " + mails[i].printed + "\n";
+    }
+    std::string printed;
+    ExpectCounts(Run(&printed), 5, 0, 1, 4);
+    EXPECT_EQ(printed, expected);
+}
+
+TEST_F(Ingesting, TheReportIsBoundedPerMessageAndPerRun) {
+    const int entries = static_cast<int>(kMaxEntryLinesPerMessage) + 5;
+    const long linesPerMessage = kMaxEntryLinesPerMessage + 1;
+    const long messages = kMaxReportLines / linesPerMessage + 2;
+    for (long i = 0; i < messages; ++i) {
+        const std::string id = std::to_string(100 + i);
+        Deliver(id + ".m",
+                ScoreMail("m" + id, "p" + id + "@x", Profile("P" + id, OddScores(entries))));
+    }
+    std::string printed;
+    ExpectCounts(Run(&printed), messages, messages, 0, 0);
+
+    std::vector<std::string> lines;
+    std::istringstream stream(printed);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kMaxReportLines) + 1);
+    for (std::size_t i = 0; i < kMaxEntryLinesPerMessage; ++i) {
+        EXPECT_TRUE(lines[i].starts_with("new/100.m: P100: ")) << lines[i];
+        EXPECT_TRUE(lines[i].ends_with(": wynik nieparzysty")) << lines[i];
+    }
+    EXPECT_EQ(lines[kMaxEntryLinesPerMessage], "new/100.m: pominięto dalsze wiersze o wpisach: 5");
+    EXPECT_TRUE(lines[kMaxEntryLinesPerMessage + 1].starts_with("new/101.m: P101: "));
+    EXPECT_EQ(lines.back(), "raport skrócony, pominięto dalsze wiersze: " +
+                                std::to_string(messages * linesPerMessage - kMaxReportLines));
 }
 
 }  // namespace

@@ -73,12 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MailKey, MessageIdOrTheDigestOfTheBytes) {
     const std::string profile = Profile("Ala", "");
     const auto withId = std::get<Mail>(ReadMail(ScoreMail("x1@example.net", "a@b", profile)));
-    EXPECT_EQ(withId.key, "id:x1@example.net");
+    EXPECT_EQ(withId.key, MessageKey("id:x1@example.net"));
+    EXPECT_EQ(withId.key.size(), 64u);
     EXPECT_EQ(withId.sender, "a@b");
+    const std::string longId(100'000, 'x');
+    EXPECT_EQ(std::get<Mail>(ReadMail(ScoreMail(longId, "a@b", profile))).key.size(), 64u);
 
     const std::string bare = ScoreMail("", "a@b", profile);
     const auto first = std::get<Mail>(ReadMail(bare));
-    EXPECT_EQ(first.key.rfind("sha256:", 0), 0u);
+    EXPECT_EQ(first.key.size(), 64u);
+    EXPECT_NE(first.key, withId.key);
     EXPECT_EQ(std::get<Mail>(ReadMail(bare)).key, first.key);
     EXPECT_NE(std::get<Mail>(ReadMail(bare + "\n")).key, first.key);
 }

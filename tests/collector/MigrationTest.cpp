@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "collector/MailReader.h"
 #include "tests/collector/CollectorFixture.h"
 
 namespace {
@@ -55,9 +56,13 @@ std::vector<std::string> ColumnList(const fs::path& database, const std::string&
     return Lines(Rows(database, "SELECT name FROM pragma_table_info('" + table + "')"));
 }
 
-std::string Columns(const fs::path& database, const std::string& table) {
+// The columns whose every value an upgrade keeps as it was.
+std::string KeptColumns(const fs::path& database, const std::string& table) {
     std::string columns;
     for (const std::string& name : ColumnList(database, table)) {
+        if ((table == "scores" && name == "message") || (table == "messages" && name == "key")) {
+            continue;
+        }
         columns += (columns.empty() ? "" : ", ") + name;
     }
     return columns;
@@ -135,16 +140,25 @@ TEST_F(EarlierDatabases, RankingReadsThemAsTheyAreAndIngestBringsThemUpToDateLos
         EXPECT_TRUE(ReadFile(database) == bytes) << "ranking changed the file";
         EXPECT_FALSE(fs::exists(database.string() + "-wal"));
 
-        std::vector<std::pair<std::string, std::string>> before;  // each table's query and rows
+        // Each table's query and rows; a message comes to be known by the fixed-size key of what
+        // it was known by, and scores no longer name their message.
+        std::vector<std::pair<std::string, std::string>> before;
         for (const std::string& table : Tables(database)) {
-            const std::string columns = Columns(database, table);
+            const std::string columns = KeptColumns(database, table);
             std::string sql = "SELECT " + columns;
             sql.append(" FROM ").append(table).append(" ORDER BY ").append(columns);
             before.emplace_back(sql, Rows(database, sql));
         }
 
+        std::set<std::string> messageKeys;
+        for (const std::string& key : Lines(Rows(database, "SELECT key FROM messages"))) {
+            messageKeys.insert(MessageKey(key));
+        }
+
         const CollectorRun ingest = Run({"ingest", database.string(), Maildir().string()});
         EXPECT_EQ(ingest.status, 0) << ingest.err;
+        EXPECT_EQ(Lines(Rows(database, "SELECT key FROM messages ORDER BY key")),
+                  std::vector<std::string>(messageKeys.begin(), messageKeys.end()));
         EXPECT_EQ(UserVersion(database), UserVersion(current));
         EXPECT_EQ(Tables(database), Tables(current));
         for (const std::string& table : Tables(current)) {
