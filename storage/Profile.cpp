@@ -27,8 +27,10 @@ constexpr const char* kLockFileName = "Kwiro.ini.lock";
 // A temporary file is the target's name, a dot and a few letters or digits.
 constexpr std::string_view kTemporaryPrefix = "Kwiro.ini.";
 constexpr std::string_view kLineEnd = "\r\n";
-// Narrowed by the umask, as for any file the player's programs create.
+// The lock file holds nothing: narrowed by the umask, as for any file the player's programs create.
 constexpr mode_t kNewFileMode = 0666;
+// The profile and its copies hold the player's key, a secret: a new one is the player's alone.
+constexpr mode_t kNewProfileMode = 0600;
 constexpr int kMaxLinkHops = 40;
 constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr auto kLockRetryDelay = std::chrono::milliseconds(20);
@@ -273,10 +275,11 @@ std::string ReadFileOrNothing() {
     return text;
 }
 
-// The mode a replacement keeps: that of the regular file at `file`, if there is one.
-std::optional<mode_t> ModeToKeep(const std::filesystem::path& file) {
+// The mode a replacement keeps: that of the regular file at `file`, if there is one; a new file
+// is private.
+mode_t ModeToKeep(const std::filesystem::path& file) {
     struct stat status {};
-    if (lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return kNewProfileMode;
     return status.st_mode & 07777;
 }
 

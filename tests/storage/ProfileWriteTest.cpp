@@ -445,12 +445,14 @@ TEST_F(ProfileWrite, OversizedProfileReadsAsUnreadableAndIsKept) {
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
 }
 
-TEST_F(ProfileWrite, NewFilesHonourTheUmaskAndOldOnesKeepTheirMode) {
+// The profile and its copy hold the player's key: new ones are private whatever the umask. The
+// lock file holds nothing and honours the umask; a file that exists keeps its mode.
+TEST_F(ProfileWrite, NewProfilesArePrivateAndOldOnesKeepTheirMode) {
     using std::filesystem::perms;
     const std::filesystem::path copy = root / "WDW.txt";
     struct Case {
         mode_t umask;
-        perms expected;
+        perms lock;
     };
     const std::vector<Case> cases = {
         {077, perms::owner_read | perms::owner_write},
@@ -458,6 +460,7 @@ TEST_F(ProfileWrite, NewFilesHonourTheUmaskAndOldOnesKeepTheirMode) {
         {002, perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
                   perms::others_read},
     };
+    const perms private_ = perms::owner_read | perms::owner_write;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.umask);
         std::filesystem::remove_all(ProfileDirectory());
@@ -465,9 +468,9 @@ TEST_F(ProfileWrite, NewFilesHonourTheUmaskAndOldOnesKeepTheirMode) {
         const UmaskGuard mask(c.umask);
         ASSERT_FALSE(profile::WriteString("S", "k", "1"));
         ASSERT_FALSE(profile::CopyTo(copy));
-        EXPECT_EQ(Permissions(ProfilePath()), c.expected);
-        EXPECT_EQ(Permissions(ProfileDirectory() / "Kwiro.ini.lock"), c.expected);
-        EXPECT_EQ(Permissions(copy), c.expected);
+        EXPECT_EQ(Permissions(ProfilePath()), private_);
+        EXPECT_EQ(Permissions(ProfileDirectory() / "Kwiro.ini.lock"), c.lock);
+        EXPECT_EQ(Permissions(copy), private_);
     }
 
     const UmaskGuard mask(077);
