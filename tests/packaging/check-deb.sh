@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the metadata and the file lists of the two Debian packages in directory $1: the game and
-# the score collector, which a mail server installs without anything of Qt or the desktop.
+# the score collector, which a mail server installs without anything of Qt or the desktop. With
+# `sanitized` as $2 the programs were built with the sanitizers, whose runtimes they link too.
 set -euo pipefail
 game=$(ls "$1"/zambrola_*.deb)
 collector=$(ls "$1"/zambrola-collector_*.deb)
@@ -75,6 +76,7 @@ for package in libgmime-3.0-0 libsqlite3-0 'libicu[0-9]+' libc6; do
     expect_in "^$package$" "$depends"
 done
 linked='libc6|libgcc-s1|libstdc\+\+6|libglib2\.0-0|libgmime-3\.0-0|libsqlite3-0|libicu[0-9]+'
+[ "${2:-}" != sanitized ] || linked+='|libasan[0-9]+|libubsan[0-9]+'
 others=$(grep -vE "^($linked)$" <<<"$depends" || true)
 [ -z "$others" ] || fail "the collector depends on more than its libraries: ${others//$'\n'/ }"
 check_changelog "$collector"
