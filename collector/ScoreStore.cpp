@@ -80,28 +80,24 @@ void Execute(sqlite3* db, const char* sql) {
     }
 }
 
-bool HasTable(sqlite3* db, const char* table) {
+// Whether `query`, given `name` as its one parameter, finds a row.
+bool FindsRow(sqlite3* db, const char* query, const char* name) {
     sqlite3_stmt* statement = nullptr;
-    const bool found =
-        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1,
-                           &statement, nullptr) == SQLITE_OK &&
-        sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW;
+    const bool found = sqlite3_prepare_v2(db, query, -1, &statement, nullptr) == SQLITE_OK &&
+                       sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC) == SQLITE_OK &&
+                       sqlite3_step(statement) == SQLITE_ROW;
     sqlite3_finalize(statement);
     return found;
+}
+
+bool HasTable(sqlite3* db, const char* table) {
+    return FindsRow(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", table);
 }
 
 // A database the collector wrote before scores had arrival times or verification lacks those
 // columns of `scores`; ranking reads it as it is.
 bool HasColumn(sqlite3* db, const char* column) {
-    sqlite3_stmt* statement = nullptr;
-    const bool found =
-        sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('scores') WHERE name = ?1", -1,
-                           &statement, nullptr) == SQLITE_OK &&
-        sqlite3_bind_text(statement, 1, column, -1, SQLITE_STATIC) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW;
-    sqlite3_finalize(statement);
-    return found;
+    return FindsRow(db, "SELECT 1 FROM pragma_table_info('scores') WHERE name = ?1", column);
 }
 
 // The collector's versions before this list came in stored no version (0), and branches of it

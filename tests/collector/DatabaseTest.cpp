@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/collector/CollectorFixture.h"
+#include "tests/common/UmaskGuard.h"
 
 namespace {
 
@@ -45,18 +46,6 @@ mode_t Mode(const fs::path& file) {
     EXPECT_EQ(stat(file.c_str(), &status), 0) << file;
     return status.st_mode & 07777;
 }
-
-// The process's umask for one test, as a service's unit sets it.
-class Umask {
-  public:
-    explicit Umask(mode_t mask) : previous(umask(mask)) {}
-    ~Umask() { umask(previous); }
-    Umask(const Umask&) = delete;
-    Umask& operator=(const Umask&) = delete;
-
-  private:
-    mode_t previous;
-};
 
 // The synopsis as the manual page shows it. Only the requests it uses: .B and .I set their
 // words apart, .RB and .IR join theirs, a line break is .br and filled lines join with a space.
@@ -279,7 +268,7 @@ TEST_F(DatabaseFiles, AUserWhoCannotWriteTheDatabaseIsStoppedAtOnce) {
 // Players' addresses are in the database: it and the files beside it are its owner's alone,
 // whatever the umask, and a database an earlier version left readable to all becomes private.
 TEST_F(DatabaseFiles, TheDatabaseAndTheFilesBesideItArePrivate) {
-    const Umask everyoneMayRead(0);
+    const UmaskGuard everyoneMayRead(0);
     const fs::path fresh = scratch.path() / "db" / "nowa.sqlite";
     ASSERT_EQ(RunCollector({"ingest", fresh.string(), Maildir().string()}, scratch.path()).status,
               0);
@@ -308,7 +297,7 @@ TEST_F(DatabaseFiles, TheDatabaseAndTheFilesBesideItArePrivate) {
 // The service's umask keeps what it makes private; the pages and the folders made for them are
 // still for the web server to read.
 TEST_F(DatabaseFiles, PagesAreForEveryoneToReadUnderAPrivateUmask) {
-    const Umask serviceUmask(077);
+    const UmaskGuard serviceUmask(077);
     const fs::path site = scratch.path() / "www" / "zambrola";
     const CollectorRun run = RunCollector(
         {"ranking", Database().string(), "--all", "--html", site.string()}, scratch.path());

@@ -15,6 +15,7 @@
 
 #include "ProfileFixture.h"
 #include "storage/Profile.h"
+#include "tests/common/UmaskGuard.h"
 
 namespace {
 
@@ -91,18 +92,6 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
 std::filesystem::perms Permissions(const std::filesystem::path& path) {
     return std::filesystem::symlink_status(path).permissions();
 }
-
-// Sets the process's umask while it lives.
-class UmaskGuard {
-  public:
-    explicit UmaskGuard(mode_t mask) : old(umask(mask)) {}
-    ~UmaskGuard() { umask(old); }
-    UmaskGuard(const UmaskGuard&) = delete;
-    UmaskGuard& operator=(const UmaskGuard&) = delete;
-
-  private:
-    mode_t old;
-};
 
 // A file-system object in the profile's place that is not a regular file: made at `path`, either
 // itself or behind a link to it from `link`.
