@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <set>
 
 #include "game/GameSettings.h"
 
@@ -165,10 +166,42 @@ std::string Footer(const std::vector<CombinationRanking>& ranking, std::size_t a
            std::string(kPublishedMark) + ".</p>\n</footer>\n";
 }
 
-std::string IndexPage(const std::vector<CombinationRanking>& ranking) {
+// The day's number, machine-readable as itself.
+std::string DealNumber(const DealOfTheDay& day) {
+    const std::string number = std::to_string(day.deal);
+    return "<data class=\"partia-dnia\" value=\"" + number + "\">" + number + "</data>";
+}
+
+std::string DayDate(const DealOfTheDay& day) {
+    return TimeElement(day.drawnAt, "%Y-%m-%d", "%d.%m.%Y");
+}
+
+constexpr std::string_view kHowToPlayTheDay =
+    "Aby ją zagrać, naciśnij w grze klawisz N, wpisz ten numer i zatwierdź; ustawienia są "
+    "dowolne.";
+
+// What the day's ranking promises and what it cannot.
+constexpr std::string_view kDayIsFair =
+    "Wszyscy grają to samo rozdanie, którego numeru nikt nie znał przed losowaniem. Kolektor nie "
+    "wie jednak, ile razy ktoś zagrał je przed wysłaniem wyniku ani czy grał sam, czy program.";
+
+// The newest day's number on the index, with a link to its ranking.
+std::string DaySection(const std::vector<RankedDay>& days) {
+    if (days.empty()) return {};
+    const DealOfTheDay& day = days.front().day;
+    return "<section aria-labelledby=\"partia-dnia\">\n<h2 id=\"partia-dnia\">Partia dnia</h2>\n"
+           "<p>" +
+           DayDate(day) + ": rozdanie numer " + DealNumber(day) + ". " +
+           std::string(kHowToPlayTheDay) + "</p>\n<p><a href=\"" + DayPageName(day) +
+           "\">Ranking partii dnia</a>, <a href=\"" + std::string(kDaysPageName) +
+           "\">poprzednie dni</a></p>\n</section>\n";
+}
+
+std::string IndexPage(const std::vector<CombinationRanking>& ranking,
+                      const std::vector<RankedDay>& days) {
     std::string body = "<header>\n<h1>Zambrola " + std::string(kDash) +
-                       " wyniki</h1>\n</header>\n<main>\n<p>" + std::string(kVerifiedMeans) +
-                       "</p>\n";
+                       " wyniki</h1>\n</header>\n<main>\n" + DaySection(days) + "<p>" +
+                       std::string(kVerifiedMeans) + "</p>\n";
     if (ranking.empty()) {
         body += "<p>Brak wyników.</p>\n";
     } else {
@@ -236,6 +269,74 @@ std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std:
     return Document(title, body);
 }
 
+std::string DayLinks(const std::vector<RankedDay>& days, std::size_t at) {
+    std::string links =
+        "<nav aria-label=\"Inne dni\">\n<ul>\n"
+        "<li><a href=\"index.html\">Wszystkie ustawienia</a></li>\n"
+        "<li><a href=\"" +
+        std::string(kDaysPageName) + "\">Wszystkie partie dnia</a></li>\n";
+    const auto link = [&](std::string_view which, std::size_t other) {
+        links += "<li>" + std::string(which) + ": <a href=\"" + DayPageName(days[other].day) +
+                 "\">" + DayDate(days[other].day) + "</a></li>\n";
+    };
+    if (at + 1 < days.size()) link("poprzedni dzień", at + 1);
+    if (at > 0) link("następny dzień", at - 1);
+    return links + "</ul>\n</nav>\n";
+}
+
+// One table of the day's players of a combination; only verified games are of a day.
+std::string DayTable(const CombinationRanking& entry) {
+    std::string table = "<h2>" + Escaped(LinkText(entry.combination)) +
+                        "</h2>\n<table>\n<thead>\n<tr><th scope=\"col\" class=\"number\">"
+                        "Miejsce</th><th scope=\"col\" class=\"name\">Gracz</th><th "
+                        "scope=\"col\" class=\"number\">Wynik</th><th scope=\"col\" "
+                        "class=\"number\">Gier</th></tr>\n</thead>\n<tbody>\n";
+    for (const RankedPlayer& player : entry.players) {
+        table += "<tr><td class=\"number\">" + std::to_string(player.place) +
+                 "</td><td class=\"name\">" + Escaped(player.player) +
+                 "</td><td class=\"number\">" + std::to_string(player.best) +
+                 "</td><td class=\"number\">" + std::to_string(player.games) + "</td></tr>\n";
+    }
+    return table + "</tbody>\n</table>\n";
+}
+
+std::string DayPage(const std::vector<RankedDay>& days, std::size_t at) {
+    const DealOfTheDay& day = days[at].day;
+    std::string body = "<header>\n<h1>Zambrola " + std::string(kDash) + " partia dnia " +
+                       DayDate(day) + "</h1>\n<p class=\"rules\">Rozdanie numer " +
+                       DealNumber(day) + ". " + std::string(kHowToPlayTheDay) +
+                       " Liczą się zweryfikowane gry tego rozdania, które dotarły do " +
+                       PublishedTime(DayClosesAt(day)) +
+                       "; późniejsze są tylko w rankingu ogólnym.</p>\n</header>\n<main>\n<p>" +
+                       std::string(kDayIsFair) + "</p>\n";
+    if (days[at].ranking.empty()) body += "<p>Brak gier tego dnia.</p>\n";
+    for (const CombinationRanking& entry : days[at].ranking) body += DayTable(entry);
+    body += "</main>\n<footer>\n" + DayLinks(days, at) + "<p>Opublikowano " +
+            std::string(kPublishedMark) + ".</p>\n</footer>\n";
+    return Document("Zambrola " + std::string(kDash) + " partia dnia " + day.date, body);
+}
+
+// Every day, the newest first, with its number and how many played it.
+std::string DaysPage(const std::vector<RankedDay>& days) {
+    std::string body = "<header>\n<h1>Zambrola " + std::string(kDash) +
+                       " partie dnia</h1>\n</header>\n<main>\n<p>" + std::string(kDayIsFair) +
+                       "</p>\n<ul class=\"combinations\">\n";
+    for (const RankedDay& entry : days) {
+        std::set<std::string> players;
+        for (const CombinationRanking& combination : entry.ranking) {
+            for (const RankedPlayer& player : combination.players) players.insert(player.player);
+        }
+        body += "<li><a href=\"" + DayPageName(entry.day) + "\">" + DayDate(entry.day) +
+                "</a>: rozdanie numer " + DealNumber(entry.day) +
+                ", graczy: " + std::to_string(players.size()) + "</li>\n";
+    }
+    body +=
+        "</ul>\n</main>\n<footer>\n<nav aria-label=\"Inne strony\">\n<ul>\n<li><a "
+        "href=\"index.html\">Wszystkie ustawienia</a></li>\n</ul>\n</nav>\n<p>Opublikowano " +
+        std::string(kPublishedMark) + ".</p>\n</footer>\n";
+    return Document("Zambrola " + std::string(kDash) + " partie dnia", body);
+}
+
 }  // namespace
 
 std::string PageName(const Combination& combination, std::size_t page) {
@@ -259,13 +360,20 @@ std::string PublishedTime(int64_t secondsSince1970) {
     return TimeElement(secondsSince1970, "%Y-%m-%dT%H:%MZ", "%d.%m.%Y, %H:%M UTC");
 }
 
-std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking) {
-    std::vector<SitePage> pages = {{"index.html", IndexPage(ranking)}};
+std::string DayPageName(const DealOfTheDay& day) { return "partia-dnia-" + day.date + ".html"; }
+
+std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking,
+                                 const std::vector<RankedDay>& days) {
+    std::vector<SitePage> pages = {{"index.html", IndexPage(ranking, days)}};
     for (std::size_t at = 0; at < ranking.size(); ++at) {
         for (std::size_t page = 1; page <= PageCount(ranking[at]); ++page) {
             pages.push_back(
                 {PageName(ranking[at].combination, page), CombinationPage(ranking, at, page)});
         }
     }
+    for (std::size_t at = 0; at < days.size(); ++at) {
+        pages.push_back({DayPageName(days[at].day), DayPage(days, at)});
+    }
+    if (!days.empty()) pages.push_back({std::string(kDaysPageName), DaysPage(days)});
     return pages;
 }

@@ -1,5 +1,5 @@
-// The published ranking as web pages: an index, and per combination of settings pages of at most
-// kPlayersPerPage players.
+// The published ranking as web pages: an index, per combination of settings pages of at most
+// kPlayersPerPage players, and a page per day's deal.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +24,15 @@ struct SitePage {
     std::string html;  // with kPublishedMark in it once
 };
 
-// The index first, then every combination's pages in ranking order.
-std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking);
+// The index first, then every combination's pages in ranking order, then each day's page (`days`
+// newest first, as the index shows the first) and the list of days.
+std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking,
+                                 const std::vector<RankedDay>& days = {});
+
+// The page of a day's deal and its ranking.
+std::string DayPageName(const DealOfTheDay& day);
+// The page listing every day.
+inline constexpr std::string_view kDaysPageName = "partie-dnia.html";
 
 // The file of a combination's `page`th page (from 1): its section name, then "-page" from the
 // second page on.

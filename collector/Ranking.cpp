@@ -108,13 +108,13 @@ void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& 
 }
 
 void WriteRankingSite(const std::vector<CombinationRanking>& ranking, const fs::path& directory,
-                      int64_t now) {
+                      int64_t now, const std::vector<RankedDay>& days) {
     if (const std::error_code error = CreatePublishedFolder(directory)) {
         throw SiteError("nie można utworzyć katalogu " + directory.string() + ": " +
                         error.message());
     }
     RemoveAbandonedTemporaries(directory);
-    const std::vector<SitePage> pages = RenderSite(ranking);
+    const std::vector<SitePage> pages = RenderSite(ranking, days);
     std::set<std::string> made;
     // The index last: it links pages that are there by then.
     for (auto page = pages.rbegin(); page != pages.rend(); ++page) {

@@ -19,8 +19,10 @@ class SiteError : public std::runtime_error {
 // score whose game was not replayed has " niezweryfikowany" after it.
 void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& out);
 
-// DIR/index.html links the pages of every combination. Only pages whose content changed are
-// written, each replaced whole, so a web server never hands out half a page; `now` is their
-// publication time. Pages of combinations that are gone are removed.
+// DIR/index.html links the pages of every combination and of the days' deals (`days` newest
+// first). Only pages whose content changed are written, each replaced whole, so a web server never
+// hands out half a page; `now` is their publication time. Pages of combinations that are gone are
+// removed.
 void WriteRankingSite(const std::vector<CombinationRanking>& ranking,
-                      const std::filesystem::path& directory, int64_t now);
+                      const std::filesystem::path& directory, int64_t now,
+                      const std::vector<RankedDay>& days = {});

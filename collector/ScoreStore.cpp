@@ -187,10 +187,21 @@ void KeyMessagesByDigest(sqlite3* db) {
     Execute(db, "ALTER TABLE scores DROP COLUMN message");
 }
 
+// Each UTC day's deal, drawn by the collector's first run that day; a verified score keeps the
+// deal of its game, so that the games of a day's deal are found. Scores verified before were of
+// no day: NULL.
+void AddDealsOfTheDay(sqlite3* db) {
+    Execute(db,
+            "CREATE TABLE days(date TEXT PRIMARY KEY, deal INTEGER NOT NULL, "
+            "drawn_at INTEGER NOT NULL) WITHOUT ROWID");
+    Execute(db, "ALTER TABLE scores ADD COLUMN deal_state INTEGER");
+}
+
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
     CreateFirstTables, OwnNames, AddArrivalTimes, AddVerification, KeyNames, KeyMessagesByDigest,
+    AddDealsOfTheDay,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
 
@@ -519,12 +530,13 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
 
     Statement score(db,
                     "INSERT INTO scores(player, scheme, colors, columns, rows, refill, "
-                    "shift_right, entry, score, tag, first_seen, verified) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) "
+                    "shift_right, entry, score, tag, first_seen, verified, deal_state) "
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, NULLIF(?13, 0)) "
                     // A score stored before its record could be replayed becomes verified
                     // when a later mail's record replays to it; it arrived when first seen.
                     "ON CONFLICT(player, scheme, colors, columns, rows, refill, shift_right, "
-                    "entry, score, tag) DO UPDATE SET verified = 1 WHERE excluded.verified");
+                    "entry, score, tag) DO UPDATE SET verified = 1, deal_state = excluded.deal_state "
+                    "WHERE excluded.verified");
     for (const SubmittedScore& s : submission.scores) {
         const Combination& c = s.combination;
         score.Bind(1, player)
@@ -539,6 +551,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
             .Bind(10, s.tag)
             .Bind(11, arrived)
             .Bind(12, int64_t{s.verified ? 1 : 0})
+            .Bind(13, int64_t{s.verified ? s.dealState : 0})  // 0 deals nothing: unknown
             .Step();
         score.Reset();
     }
@@ -666,13 +679,24 @@ std::string ScoreStore::Snapshot() {
 }
 
 std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
+    // A database no ingest has brought up to date yet is read as it is: nothing verified.
+    const std::string verified = HasColumn(db, "verified") ? "verified" : "0";
+    return RankingOf("(" + verified + " OR ?1)", {int64_t{withUnverified ? 1 : 0}});
+}
+
+std::vector<CombinationRanking> ScoreStore::DayRanking(const DealOfTheDay& day) {
+    return RankingOf("(verified AND deal_state = ?1 AND first_seen BETWEEN ?2 AND ?3)",
+                     {int64_t{day.deal}, day.drawnAt, DayClosesAt(day)});
+}
+
+std::vector<CombinationRanking> ScoreStore::RankingOf(const std::string& counted,
+                                                      const std::vector<int64_t>& values) {
     // Per player, of the scores that count: the best, the games, whether the best is verified,
     // when the player's newest score arrived and when the best first arrived (the earliest of
     // equal best scores). A database no ingest has brought up to date yet is read as it is:
     // arrival times unknown, nothing verified.
     const std::string seen = HasColumn(db, "first_seen") ? "first_seen" : "NULL";
     const std::string verified = HasColumn(db, "verified") ? "verified" : "0";
-    const std::string counted = "(" + verified + " OR ?1)";
     const std::string sql =
         "WITH best AS (SELECT scheme, colors, columns, rows, refill, shift_right, player, "
         "MAX(score) AS best, COUNT(*) AS games, MAX(" +
@@ -696,7 +720,7 @@ std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
         "ORDER BY scheme < 0, scheme, colors, columns, rows, refill, shift_right, best DESC, "
         "player";
     Statement select(db, sql.c_str());
-    select.Bind(1, int64_t{withUnverified ? 1 : 0});
+    for (std::size_t i = 0; i < values.size(); ++i) select.Bind(static_cast<int>(i) + 1, values[i]);
     std::vector<CombinationRanking> ranking;
     while (select.Step()) {
         const auto number = [&select](std::string_view column) {
@@ -718,4 +742,33 @@ std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
         entry.changed = std::max(entry.changed, select.Int("latest"));
     }
     return ranking;
+}
+
+DealOfTheDay ScoreStore::DrawDealOfTheDay(int64_t now) {
+    // Under the write lock: a run that comes second finds the first one's number.
+    Transaction transaction(db);
+    const std::string date = UtcDate(now);
+    Statement stored(db, "SELECT deal, drawn_at FROM days WHERE date = ?1");
+    if (stored.Bind(1, date).Step()) {
+        return {date, static_cast<uint32_t>(stored.Int("deal")), stored.Int("drawn_at")};
+    }
+    const DealOfTheDay day{date, DrawDealNumber(), now};
+    Statement(db, "INSERT INTO days(date, deal, drawn_at) VALUES(?1, ?2, ?3)")
+        .Bind(1, day.date)
+        .Bind(2, int64_t{day.deal})
+        .Bind(3, day.drawnAt)
+        .Step();
+    transaction.Commit();
+    return day;
+}
+
+std::vector<DealOfTheDay> ScoreStore::DaysOfDeal() {
+    std::vector<DealOfTheDay> days;
+    if (!HasTable(db, "days")) return days;  // a database from before days, read as it is
+    Statement select(db, "SELECT date, deal, drawn_at FROM days ORDER BY date DESC");
+    while (select.Step()) {
+        days.push_back({select.Text("date"), static_cast<uint32_t>(select.Int("deal")),
+                        select.Int("drawn_at")});
+    }
+    return days;
 }

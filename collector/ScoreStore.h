@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collector/Combination.h"
+#include "collector/DealOfTheDay.h"
 #include "collector/Submission.h"
 
 // The database cannot be opened or written.
@@ -30,6 +31,12 @@ struct CombinationRanking {
     Combination combination;
     std::vector<RankedPlayer> players;
     int64_t changed;  // when its newest score arrived, in seconds since 1970; 0 unknown
+};
+
+// A day's deal and the ranking of its games.
+struct RankedDay {
+    DealOfTheDay day;
+    std::vector<CombinationRanking> ranking;
 };
 
 class ScoreStore {
@@ -90,12 +97,24 @@ class ScoreStore {
     // best score down, equal ones by name. Only verified scores count, unless `withUnverified`.
     std::vector<CombinationRanking> Ranking(bool withUnverified = false);
 
+    // The deal of the UTC day of `now`: the one stored, else one drawn now and stored. Two runs at
+    // once agree on it.
+    DealOfTheDay DrawDealOfTheDay(int64_t now);
+    // Every day's deal drawn, the newest first.
+    std::vector<DealOfTheDay> DaysOfDeal();
+    // As Ranking, of the verified games dealt from the day's number that arrived in its window.
+    std::vector<CombinationRanking> DayRanking(const DealOfTheDay& day);
+
     // The database as one consistent snapshot, even while another run writes: what a copy of the
     // file would hold once that run's commits are in it, ready to be written out as a file.
     std::string Snapshot();
 
   private:
     class Statement;
+
+    // The ranking of the scores for which `counted` holds, its parameters bound to `values`.
+    std::vector<CombinationRanking> RankingOf(const std::string& counted,
+                                              const std::vector<int64_t>& values);
 
     // Inside a transaction: the Maildir file as handled, rejected when `rejection` is given.
     void RememberFile(const std::string& file, const std::string* rejection);

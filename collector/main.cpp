@@ -49,6 +49,9 @@ void ReplayDecisionsIntoNew(ScoreStore& store, const std::string& database) {
 int RunIngest(const std::string& database, const std::string& maildir) {
     ScoreStore store(database, ScoreStore::Access::kCreate);
     ReplayDecisionsIntoNew(store, database);
+    // Drawn before any mail of the run is taken, so the games of the day's deal can only come
+    // after it; the pages publish it.
+    store.DrawDealOfTheDay(std::time(nullptr));
     const IngestCounts counts = Ingest(store, maildir, std::cout);
     std::cout << "wiadomości: " << counts.messages << ", przyjęte: " << counts.taken
               << ", już znane: " << counts.known << ", odrzucone: " << counts.rejected
@@ -60,12 +63,18 @@ int RunIngest(const std::string& database, const std::string& maildir) {
 // the published pages as they were.
 int RunRanking(const std::string& database, const std::string* htmlDirectory, bool withUnverified) {
     std::vector<CombinationRanking> ranking;
+    std::vector<RankedDay> days;
     {
         ScoreStore store(database, ScoreStore::Access::kReadOnly);
         ranking = store.Ranking(withUnverified);
+        if (htmlDirectory != nullptr) {
+            for (const DealOfTheDay& day : store.DaysOfDeal()) {
+                days.push_back({day, store.DayRanking(day)});
+            }
+        }
     }
     if (htmlDirectory != nullptr) {
-        WriteRankingSite(ranking, *htmlDirectory, std::time(nullptr));
+        WriteRankingSite(ranking, *htmlDirectory, std::time(nullptr), days);
     } else {
         PrintRanking(ranking, std::cout);
     }
