@@ -200,8 +200,8 @@ void AddDealsOfTheDay(sqlite3* db) {
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
-    CreateFirstTables, OwnNames, AddArrivalTimes, AddVerification, KeyNames, KeyMessagesByDigest,
-    AddDealsOfTheDay,
+    CreateFirstTables,   OwnNames,         AddArrivalTimes, AddVerification, KeyNames,
+    KeyMessagesByDigest, AddDealsOfTheDay,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
 
@@ -535,8 +535,8 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
                     // A score stored before its record could be replayed becomes verified
                     // when a later mail's record replays to it; it arrived when first seen.
                     "ON CONFLICT(player, scheme, colors, columns, rows, refill, shift_right, "
-                    "entry, score, tag) DO UPDATE SET verified = 1, deal_state = excluded.deal_state "
-                    "WHERE excluded.verified");
+                    "entry, score, tag) DO UPDATE SET verified = 1, "
+                    "deal_state = excluded.deal_state WHERE excluded.verified");
     for (const SubmittedScore& s : submission.scores) {
         const Combination& c = s.combination;
         score.Bind(1, player)

@@ -16,7 +16,8 @@ struct SubmittedScore {
     int64_t tag;            // the number after the comma, which tells two equal scores apart
     std::string record;     // the record of the game, empty when the profile holds none
     bool verified = false;  // the record replays to this score
-    uint32_t dealState = 0;  // once verified, the generator's state the record's game was dealt from
+    // Once verified, the generator's state the record's game was dealt from.
+    uint32_t dealState = 0;
 };
 
 struct Submission {
