@@ -5,10 +5,12 @@
 #include <sstream>
 #include <string>
 
+#include "collector/Ingest.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
 #include "game/GameSettings.h"
 #include "tests/collector/CollectorFixture.h"
+#include "tests/collector/RecordedGame.h"
 
 namespace {
 
@@ -162,6 +164,71 @@ TEST_F(RankingFromStore, ALaterReplayVerifiesAStoredEntry) {
     Take("b", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", true}}});
     Take("c", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", false}}});
     EXPECT_EQ(Text(), "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 1\n");
+}
+
+// The day's ranking takes the verified games of the day's deal that arrive from its draw to 48
+// hours after; every other verified game is in the free ranking only.
+TEST_F(RankingFromStore, TheDaysRankingHoldsTheVerifiedGamesOfItsDealThatArriveInItsWindow) {
+    constexpr int64_t kDrawn = 1'800'000'000;
+    const DealOfTheDay day = store.DrawDealOfTheDay(kDrawn);
+    const uint32_t otherDeal = day.deal == 1 ? 2 : day.deal - 1;
+    struct Game {
+        const char* player;
+        int32_t score;
+        uint32_t deal;
+        bool verified;
+        int64_t arrived;
+    };
+    const Game games[] = {
+        {"Ala", 300, day.deal, true, kDrawn},                      // as the number is drawn
+        {"Bob", 500, day.deal, true, kDrawn + kDayWindowSeconds},  // in the window's last second
+        {"Cyd", 900, day.deal, true, kDrawn + kDayWindowSeconds + 1},  // too late
+        {"Dan", 800, day.deal, true, kDrawn - 1},  // before anyone could know the number
+        {"Ewa", 700, otherDeal, true, kDrawn + 60},
+        {"Fil", 600, day.deal, false, kDrawn + 60},  // not replayed: its deal is not known
+    };
+    for (const Game& game : games) {
+        const Submission submission{
+            game.player, {{kStandardPlus, 1, game.score, 7, "", game.verified, game.deal}}};
+        std::string rejection;
+        ASSERT_EQ(store.Take(std::string("file-") + game.player, game.player,
+                             std::string(game.player) + "@x", submission, game.arrived, rejection),
+                  ScoreStore::Outcome::kTaken);
+    }
+    std::ostringstream ofTheDay;
+    PrintRanking(store.DayRanking(day), ofTheDay);
+    EXPECT_EQ(ofTheDay.str(),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Bob: 500, gier: 1\n"
+              "2. Ala: 300, gier: 1\n");
+    EXPECT_EQ(Text(),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Cyd: 900, gier: 1\n"
+              "2. Dan: 800, gier: 1\n3. Ewa: 700, gier: 1\n4. Bob: 500, gier: 1\n"
+              "5. Ala: 300, gier: 1\n");
+}
+
+// Games the game played and recorded, mailed and ingested: the one dealt from the day's number is
+// the day's, the one dealt from another number is not, though both are verified.
+using DayFromMail = MaildirTest;
+
+TEST_F(DayFromMail, AGameDealtFromTheDaysNumberIsRankedThatDay) {
+    constexpr int64_t kDrawn = 1'800'000'000;
+    ScoreStore store(Database().string());
+    const DealOfTheDay day = store.DrawDealOfTheDay(kDrawn);
+    const Combination small{kCustomScheme, 3, 8, 8, 0, 0};
+    Deliver("1800000060.M1.a", ScoreMail("day@x", "ala@x", RecordedProfile(small, day.deal)));
+    Deliver("1800000120.M2.b", ScoreMail("other@x", "ala@x",
+                                         RecordedProfile(small, day.deal == 1 ? 2 : day.deal - 1)));
+    std::ostringstream report;
+    EXPECT_EQ(Ingest(store, Maildir(), report).taken, 2) << report.str();
+    const std::vector<CombinationRanking> ofTheDay = store.DayRanking(day);
+    ASSERT_EQ(ofTheDay.size(), 1U);
+    EXPECT_TRUE(ofTheDay[0].combination == small);
+    ASSERT_EQ(ofTheDay[0].players.size(), 1U);
+    EXPECT_EQ(ofTheDay[0].players[0].player, "Ala");
+    EXPECT_EQ(ofTheDay[0].players[0].games, 1);
+    const std::vector<CombinationRanking> free = store.Ranking();
+    ASSERT_EQ(free.size(), 1U);
+    EXPECT_EQ(free[0].players[0].games, 2);
 }
 
 // A database from before verification has no such column: read as it is, and once the column is
