@@ -6,7 +6,10 @@
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "collector/ScoreStore.h"
+#include "game/Random.h"
 #include "tests/collector/CollectorFixture.h"
 #include "tests/common/UmaskGuard.h"
 
@@ -404,6 +409,118 @@ TEST_F(DatabaseFiles, ADatabaseOfThePreviousVersionIsReadAndThenBroughtUpToDate)
         SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+// The days' numbers as stored, "date|deal|drawn_at" a line, the oldest first.
+std::string StoredDays(const fs::path& database) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* select = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT date, deal, drawn_at FROM days ORDER BY date", -1,
+                                 &select, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    std::string days;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        for (int column = 0; column < 3; ++column) {
+            days += reinterpret_cast<const char*>(sqlite3_column_text(select, column));
+            days += column < 2 ? '|' : '\n';
+        }
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return days;
+}
+
+// The first ingest of the day drew its number; later runs keep it, and the index publishes it.
+TEST_F(DatabaseFiles, TheDaysNumberIsDrawnOnceAndKeptByLaterRuns) {
+    const std::string drawn = StoredDays(Database());
+    ASSERT_EQ(std::count(drawn.begin(), drawn.end(), '\n'), 1) << drawn;
+    ASSERT_EQ(
+        RunCollector({"ingest", Database().string(), Maildir().string()}, scratch.path()).status,
+        0);
+    EXPECT_EQ(StoredDays(Database()), drawn);
+    const CollectorRun pages =
+        RunCollector({"ranking", Database().string(), "--html", Web().string()}, scratch.path());
+    ASSERT_EQ(pages.status, 0) << pages.err;
+    const std::size_t dealAt = drawn.find('|') + 1;
+    const std::string deal = drawn.substr(dealAt, drawn.find('|', dealAt) - dealAt);
+    EXPECT_NE(ReadFile(Web() / "index.html")
+                  .find("<data class=\"partia-dnia\" value=\"" + deal + "\">" + deal + "</data>"),
+              std::string::npos);
+    EXPECT_EQ(StoredDays(Database()), drawn);  // publishing draws nothing
+}
+
+// Whenever in the UTC day it is asked for, and by whichever run, a day has one number; the next
+// day has its own.
+TEST_F(DatabaseFiles, EachUtcDayHasOneNumberThatSurvivesTheRun) {
+    constexpr int64_t kMorning = 1'800'000'000;  // 15.01.2027, 08:00 UTC
+    constexpr int64_t kLastSecond = 1'800'057'599;
+    const fs::path file = scratch.path() / "days.sqlite";
+    DealOfTheDay first;
+    {
+        ScoreStore store(file.string());
+        first = store.DrawDealOfTheDay(kMorning);
+        EXPECT_EQ(first.date, "2027-01-15");
+        EXPECT_EQ(first.drawnAt, kMorning);
+        EXPECT_GE(first.deal, 1U);
+        EXPECT_LE(first.deal, kMaxRandomState);
+        const DealOfTheDay later = store.DrawDealOfTheDay(kLastSecond);
+        EXPECT_EQ(later.deal, first.deal);
+        EXPECT_EQ(later.drawnAt, kMorning);
+    }
+    ScoreStore store(file.string(), ScoreStore::Access::kWrite);
+    EXPECT_EQ(store.DrawDealOfTheDay(kMorning + 60).deal, first.deal);
+    const DealOfTheDay next = store.DrawDealOfTheDay(kLastSecond + 1);
+    EXPECT_EQ(next.date, "2027-01-16");
+    EXPECT_EQ(next.drawnAt, kLastSecond + 1);
+    const std::vector<DealOfTheDay> days = store.DaysOfDeal();
+    ASSERT_EQ(days.size(), 2U);
+    EXPECT_EQ(days[0].date, "2027-01-16");
+    EXPECT_EQ(days[1].deal, first.deal);
+}
+
+// Runs that ask at once, in processes of their own, on a database none has made yet, all come
+// out with the one number stored.
+TEST_F(DatabaseFiles, RunsAtOnceAgreeOnTheDaysNumber) {
+    constexpr int kRuns = 6;
+    const fs::path file = scratch.path() / "at-once.sqlite";
+    int start[2], results[2];
+    ASSERT_EQ(pipe(start), 0);
+    ASSERT_EQ(pipe(results), 0);
+    std::vector<pid_t> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            close(start[1]);
+            char go = 0;
+            if (read(start[0], &go, 1) != 0) _exit(2);  // end of file: everyone starts
+            try {
+                ScoreStore store(file.string());
+                const uint32_t deal = store.DrawDealOfTheDay(1'800'000'000 + i).deal;
+                _exit(write(results[1], &deal, sizeof deal) == sizeof deal ? 0 : 3);
+            } catch (...) {
+                _exit(4);
+            }
+        }
+        runs.push_back(child);
+    }
+    close(start[0]);
+    close(start[1]);
+    close(results[1]);
+    std::vector<uint32_t> deals(kRuns);
+    for (uint32_t& deal : deals) EXPECT_EQ(read(results[0], &deal, sizeof deal), sizeof deal);
+    close(results[0]);
+    for (const pid_t run : runs) {
+        int status = 0;
+        waitpid(run, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const std::string stored = StoredDays(file);
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), '\n'), 1) << stored;
+    for (const uint32_t deal : deals) {
+        EXPECT_NE(stored.find('|' + std::to_string(deal) + '|'), std::string::npos) << stored;
+    }
 }
 
 TEST(CollectorCommandLine, HelpIsTheManualsSynopsisOnStandardOutput) {
