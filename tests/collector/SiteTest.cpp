@@ -15,6 +15,7 @@
 #include "collector/Ranking.h"
 #include "game/GameSettings.h"
 #include "tests/collector/CollectorFixture.h"
+#include "tests/collector/RecordedGame.h"
 
 namespace {
 
@@ -59,6 +60,15 @@ std::vector<CombinationRanking> ManyCustomBoards() {
     }
     return ranking;
 }
+
+// A Maildir, a database and a web folder, and the real program.
+class MaildirSite : public MaildirTest {
+  protected:
+    fs::path Web() const { return scratch.path() / "web"; }
+    CollectorRun Collector(const std::vector<std::string>& args) {
+        return RunCollector(args, scratch.path());
+    }
+};
 
 class Site : public ::testing::Test {
   protected:
@@ -299,6 +309,128 @@ TEST_F(Site, APipeOrAFolderWhereAPageGoesIsNeverWaitedOn) {
     fs::create_directory(Dir() / "Wynik_-1_6_20_12_1_0.html");
     EXPECT_THROW(WriteRankingSite({Players(kCustom, 1)}, Dir(), kPublished), SiteError);
     EXPECT_TRUE(fs::is_directory(Dir() / "Wynik_-1_6_20_12_1_0.html"));
+}
+
+// Three days, the newest first: one with two combinations' games, one with none, one with a game.
+std::vector<RankedDay> ThreeDays() {
+    const auto day = [](const char* date, uint32_t deal, int64_t drawnAt) {
+        return DealOfTheDay{date, deal, drawnAt};
+    };
+    return {
+        {day("2027-01-15", 1'234'567'890, kPublished),
+         {Players(kStandardPlus, 3), Players(kCustom, 1)}},
+        {day("2027-01-14", 77, kPublished - kDay + 600), {}},
+        {day("2027-01-13", 2'147'483'646, kPublished - 2 * kDay), {Players(kFirstPreset, 1)}},
+    };
+}
+
+TEST_F(Site, TheIndexShowsTheNewestDayAndEachDayHasAPageLinkedToTheOthers) {
+    const std::vector<RankedDay> days = ThreeDays();
+    WriteRankingSite({Players(kStandardPlus, 5)}, Dir(), kPublished, days);
+    EXPECT_EQ(Files(), (std::vector<std::string>{
+                           "Wynik_3_5_8_8_1_1.html", "index.html", "partia-dnia-2027-01-13.html",
+                           "partia-dnia-2027-01-14.html", "partia-dnia-2027-01-15.html",
+                           "partie-dnia.html"}));
+    const std::string newest = "<data class=\"partia-dnia\" value=\"1234567890\">1234567890</data>";
+    const std::string index = Page("index.html");
+    EXPECT_NE(index.find("<h2 id=\"partia-dnia\">Partia dnia</h2>"), std::string::npos);
+    EXPECT_NE(index.find("<time datetime=\"2027-01-15\">15.01.2027</time>: rozdanie numer " +
+                         newest + ". Aby ją zagrać, naciśnij w grze klawisz N, wpisz ten numer"),
+              std::string::npos);
+    EXPECT_EQ(Count(index, "partia-dnia\" value="), 1U);
+    EXPECT_NE(index.find("<a href=\"partia-dnia-2027-01-15.html\">"), std::string::npos);
+    EXPECT_NE(index.find("<a href=\"partie-dnia.html\">"), std::string::npos);
+
+    struct Expected {
+        std::string file;
+        std::string number;
+        std::string closes;  // 48 hours after the draw
+        std::vector<std::string> headings;
+        std::size_t rows;
+        std::vector<std::string> links;  // besides the index and the list of days
+    };
+    const std::vector<Expected> pages = {
+        {"partia-dnia-2027-01-15.html",
+         newest,
+         "17.01.2027, 08:00 UTC",
+         {"standard plus", "20\u00d712, kolorów: 6 (przesuwanie: nie, dokładanie: tak)"},
+         4,
+         {"poprzedni dzień: <a href=\"partia-dnia-2027-01-14.html\">"}},
+        {"partia-dnia-2027-01-14.html",
+         "<data class=\"partia-dnia\" value=\"77\">77</data>",
+         "16.01.2027, 08:10 UTC",
+         {},
+         0,
+         {"poprzedni dzień: <a href=\"partia-dnia-2027-01-13.html\">",
+          "następny dzień: <a href=\"partia-dnia-2027-01-15.html\">"}},
+        {"partia-dnia-2027-01-13.html",
+         "<data class=\"partia-dnia\" value=\"2147483646\">2147483646</data>",
+         "15.01.2027, 08:00 UTC",
+         {SchemeName(0)},
+         1,
+         {"następny dzień: <a href=\"partia-dnia-2027-01-14.html\">"}},
+    };
+    for (const Expected& expected : pages) {
+        SCOPED_TRACE(expected.file);
+        const std::string page = Page(expected.file);
+        EXPECT_NE(page.find("Rozdanie numer " + expected.number), std::string::npos);
+        EXPECT_NE(page.find(expected.closes + "</time>; późniejsze są tylko w rankingu ogólnym"),
+                  std::string::npos);
+        EXPECT_EQ(Count(page, "<h2>"), expected.headings.size());
+        for (const std::string& heading : expected.headings) {
+            EXPECT_NE(page.find("<h2>" + heading + "</h2>"), std::string::npos) << heading;
+        }
+        EXPECT_EQ(Count(page, "<tr><td"), expected.rows);
+        EXPECT_EQ(page.find("Brak gier tego dnia.") == std::string::npos, expected.rows > 0);
+        EXPECT_EQ(Count(page, "<a href"), 2 + expected.links.size());
+        for (const std::string& link : expected.links) {
+            EXPECT_NE(page.find(link), std::string::npos) << link;
+        }
+    }
+
+    // The list of days, the newest first, each with its number and how many played it.
+    const std::string list = Page("partie-dnia.html");
+    const std::size_t first = list.find("partia-dnia-2027-01-15.html");
+    const std::size_t second = list.find("partia-dnia-2027-01-14.html");
+    const std::size_t third = list.find("partia-dnia-2027-01-13.html");
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_NE(third, std::string::npos);
+    EXPECT_NE(list.find(newest + ", graczy: 3</li>"), std::string::npos);
+    EXPECT_NE(list.find("value=\"77\">77</data>, graczy: 0</li>"), std::string::npos);
+}
+
+// The real program: the day's number read from the published index, a game of that deal played
+// and mailed. It is ranked on the day's page; while the day is open, its record is on no page.
+TEST_F(MaildirSite, AGameOfTheDayIsOnItsPageAndItsRecordIsNotPublished) {
+    ASSERT_EQ(Collector({"ingest", Database().string(), Maildir().string()}).status, 0);
+    ASSERT_EQ(Collector({"ranking", Database().string(), "--html", Web().string()}).status, 0);
+    const std::string index = ReadFile(Web() / "index.html");
+    const std::string mark = "<data class=\"partia-dnia\" value=\"";
+    const std::size_t at = index.find(mark);
+    ASSERT_NE(at, std::string::npos);
+    const std::string deal =
+        index.substr(at + mark.size(), index.find('"', at + mark.size()) - at - mark.size());
+    const std::size_t link = index.find("<a href=\"partia-dnia-");
+    ASSERT_NE(link, std::string::npos);
+    const std::string dayPage = index.substr(link + 9, index.find('"', link + 9) - link - 9);
+
+    const std::string profile =
+        RecordedProfile({kCustomScheme, 3, 8, 8, 0, 0}, static_cast<uint32_t>(std::stoul(deal)));
+    const std::size_t record = profile.find(deal + ":");
+    ASSERT_NE(record, std::string::npos);
+    const std::string moves = profile.substr(record, profile.find('\r', record) - record);
+    // No leading time in the name: it arrived when the file was last written, a moment from now.
+    Deliver("gra-dnia.host", ScoreMail("dzien@x", "ala@x", profile));
+    fs::last_write_time(Maildir() / "new" / "gra-dnia.host",
+                        fs::file_time_type::clock::now() + std::chrono::minutes(1));
+    ASSERT_EQ(Collector({"ingest", Database().string(), Maildir().string()}).status, 0);
+    ASSERT_EQ(Collector({"ranking", Database().string(), "--html", Web().string()}).status, 0);
+
+    EXPECT_NE(ReadFile(Web() / dayPage).find("<td class=\"name\">Ala</td>"), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(Web())) {
+        EXPECT_EQ(ReadFile(entry.path()).find(moves), std::string::npos) << entry.path();
+    }
 }
 
 }  // namespace
