@@ -22,7 +22,7 @@ if ! refusal=$(unshare --net true 2>&1); then
 fi
 
 # 600 players of standard plus (two pages), among them names no screen is wide enough for; and
-# a custom board. The profiles carry no records: published with --all, every score is marked
+# a custom board. The profiles carry no records: published with --all, their scores are marked
 # unverified, the widest a score cell gets.
 mkdir -p "$work/Maildir/new" "$work/Maildir/cur" "$work/Maildir/tmp"
 /usr/bin/python3 - "$work/Maildir" <<'PY'
@@ -45,9 +45,22 @@ for n in range(600):
     mail(9999, "Ola", "[Wynik_-1_6_20_12_1_0]\r\nLiczba=1\r\nWynik_1=78,1\r\n"))
 PY
 "$collector" ingest "$work/db.sqlite" "$work/Maildir" >"$work/ingest.txt"
+# The first ten players of standard plus, the long names among them, and the custom board's, as if
+# their games were verified games of the day's deal: the day's page gets the widest names.
+/usr/bin/python3 - "$work/db.sqlite" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+with db:
+    db.execute("UPDATE scores SET verified = 1, "
+               "deal_state = (SELECT deal FROM days), first_seen = (SELECT drawn_at FROM days) "
+               "WHERE score < 1020")
+PY
 "$collector" ranking "$work/db.sqlite" --all --html "$work/site"
-pages=(index.html Wynik_3_5_8_8_1_1.html Wynik_3_5_8_8_1_1-2.html Wynik_-1_6_20_12_1_0.html)
+day=$(cd "$work/site" && ls partia-dnia-*.html)
+pages=(index.html Wynik_3_5_8_8_1_1.html Wynik_3_5_8_8_1_1-2.html Wynik_-1_6_20_12_1_0.html
+    "$day" partie-dnia.html)
 for page in "${pages[@]}"; do [ -e "$work/site/$page" ] || fail "no $page"; done
+grep -q '<td class="name">WWWWWWWWWW' "$work/site/$day" || fail "the day's page ranks no long name"
 
 # Each page in a frame of the given width; axe-core is added to the page's own document and run
 # there. The findings go into the checking page, which Chromium prints once time has run out.
