@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The whole loop with a real mail client: the profile holds two games of "standard plus" from
-# before records and settings for a small custom board, on which a game is played to its end with
-# real clicks. F11, a name and Enter hand the profile to Thunderbird, which sends it to Debian's
+# before records and settings for a small custom board. The collector's first run draws the deal of
+# the day; its number, read from the published index, is typed into the game's "Numer partii"
+# (key N), and that deal is played to its end with real clicks. F11, a name and Enter hand the profile to Thunderbird, which sends it to Debian's
 # mail server on loopback, which delivers into a Maildir. `ingest` takes the mail and replays the game's
 # record; `ranking` shows the player with that game's score, verified, and with --all the old
 # games marked unverified; the published pages in headless Chromium show the same tables. The
-# same profile with the score raised by 2 is then refused as a forgery.
+# same profile with the score raised by 2 is then refused as a forgery. The game is on the day's
+# page too, its record on no page while the day is open.
 # Usage: real_client_e2e.sh PATH_TO_ZAMBROLA PATH_TO_COLLECTOR
 set -euo pipefail
 
@@ -41,7 +43,20 @@ game_over() {
     end=$(xdotool search --onlyvisible --name '^Zambrola$' 2>/dev/null | head -n 1) || true
     [ -n "$end" ] || grep -q "^\[$custom\]" "$profile"
 }
+# The day's number as a player finds it: on the published index.
+"$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
+"$collector" ranking "$work/db.sqlite" --html "$work/site"
+deal=$(sed -n 's/.*<data class="partia-dnia" value="\([0-9]*\)">.*/\1/p' "$work/site/index.html")
+[ -n "$deal" ] || fail "no deal of the day on the index"
+day_page=$(grep -o 'href="partia-dnia-[0-9-]*\.html"' "$work/site/index.html" | head -n 1 | cut -d'"' -f2)
+[ -n "$day_page" ] || fail "the index links no day's page"
+
 start_game "$program" "$work" NIESTANDARDOWA
+dialog=$(press_until_shown "$window" n '^Numer partii$') || fail "N opened no dialog"
+xdotool windowfocus --sync "$dialog"
+type_text "$deal"
+xdotool key Return
+wait_closed "$dialog" 10 || fail "the deal-number dialog stayed open"
 end=
 finished=
 for _ in $(seq 40); do
@@ -66,6 +81,7 @@ for _ in $(seq 50); do grep -q "^Zapis_1=" "$profile" && break; sleep 0.1; done
 grep -q "^Zapis_1=" "$profile" || fail "no record in the profile: $(cat -A "$profile")"
 score=$(sed -n "/^\[$custom\]/,/^\[/s/^Wynik_1=\([0-9]*\),.*/\1/p" "$profile")
 [ -n "$score" ] || fail "no score in the profile: $(cat -A "$profile")"
+grep -q "^Zapis_1=$deal:" "$profile" || fail "the game was not dealt from $deal: $(cat -A "$profile")"
 
 dialog=$(press_until_shown "$window" F11 '^Wyślij Wyniki$') || fail "F11 opened no dialog"
 xdotool windowfocus --sync "$dialog"
@@ -100,6 +116,14 @@ page=$(table "$custom")
 expected="Zambrola – standard plus"$'\n'"1"$'\t'"$name"$'\t'"312 niezweryfikowany"$'\t'"2"$'\t'
 page=$(table Wynik_3_5_8_8_1_1)
 [[ "$page" =~ ^"$expected"$day$ ]] || fail "the page shows: $page"
+
+# The day's page ranks the game; the record's moves are on no page while the day is open.
+"$collector" ranking "$work/db.sqlite" --html "$work/site"
+page=$(table "${day_page%.html}")
+[[ "$page" == *$'\n'"1"$'\t'"$name"$'\t'"$score"$'\t'"1" ]] || fail "the day's page shows: $page"
+record=$(tr -d '\r' <"$profile" | sed -n "s/^Zapis_1=\($deal:..*\)/\1/p")
+[ -n "$record" ] || fail "no moves in the record"
+! grep -rqF -- "$record" "$work/site" || fail "a page shows the record of a game of the open day"
 
 # The player's own edit of the mailed profile: the same mail, its attachment's score raised by 2.
 sent=$(ls "$maildir/cur")
