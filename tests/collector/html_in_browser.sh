@@ -107,7 +107,8 @@ for block in (work / "ranking.txt").read_text(encoding="utf-8").strip().split("\
     blocks[heading] = rows
 
 index = parse(work / "index.dom")
-pages = [href for href, _ in index.links if href != "index.html"]
+# The combinations' pages; the index links the day's deal too.
+pages = [href for href, _ in index.links if href.startswith("Wynik_")]
 assert len(pages) == len(blocks) == 2, (pages, blocks)
 shown = []
 for href in pages:
