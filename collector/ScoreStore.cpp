@@ -752,7 +752,7 @@ DealOfTheDay ScoreStore::DrawDealOfTheDay(int64_t now) {
     if (stored.Bind(1, date).Step()) {
         return {date, static_cast<uint32_t>(stored.Int("deal")), stored.Int("drawn_at")};
     }
-    const DealOfTheDay day{date, DrawDealNumber(), now};
+    DealOfTheDay day{date, DrawDealNumber(), now};
     Statement(db, "INSERT INTO days(date, deal, drawn_at) VALUES(?1, ?2, ?3)")
         .Bind(1, day.date)
         .Bind(2, int64_t{day.deal})
