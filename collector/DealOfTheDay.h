@@ -14,12 +14,9 @@ struct DealOfTheDay {
 // A game of the day counts when it arrives this long after the number was drawn, at most.
 inline constexpr int64_t kDayWindowSeconds = int64_t{48} * 60 * 60;
 
-// The last second of the day's window.
+// The last second of the day's window. Until it has passed, the day's games are not shown move by
+// move: they would tell the others how to play the same deal.
 inline int64_t DayClosesAt(const DealOfTheDay& day) { return day.drawnAt + kDayWindowSeconds; }
-
-// While open, the day's games are not shown move by move: they would tell the others how to play
-// the same deal.
-inline bool IsDayOpen(const DealOfTheDay& day, int64_t now) { return now <= DayClosesAt(day); }
 
 // The UTC day of the moment, "YYYY-MM-DD".
 std::string UtcDate(int64_t secondsSince1970);
