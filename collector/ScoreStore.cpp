@@ -1,6 +1,7 @@
 #include "collector/ScoreStore.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,10 +188,36 @@ void KeyMessagesByDigest(sqlite3* db) {
     Execute(db, "ALTER TABLE scores DROP COLUMN message");
 }
 
+// A player's key owns the names it first brought; the database keeps only a salted hash of it,
+// so that neither the file nor a backup of it lets anyone send as the player. The salt is this
+// database's own, made once. A removed player's key and addresses are banned, hashed the same
+// way, as the removal forgets them.
+constexpr const char* kKeyTables = R"sql(
+CREATE TABLE key_salt(
+    salt BLOB NOT NULL
+);
+INSERT INTO key_salt(salt) VALUES(randomblob(32));
+CREATE TABLE player_keys(
+    player TEXT PRIMARY KEY,
+    key_hash TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE banned_keys(
+    key_hash TEXT PRIMARY KEY
+) WITHOUT ROWID;
+CREATE TABLE banned_addresses(
+    address_hash TEXT PRIMARY KEY
+) WITHOUT ROWID;
+)sql";
+
+// Names with no key stay with the addresses that own them; the first mail from one of those
+// with a key gives the name to that key.
+void OwnNamesByKey(sqlite3* db) { Execute(db, kKeyTables); }
+
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
-    CreateFirstTables, OwnNames, AddArrivalTimes, AddVerification, KeyNames, KeyMessagesByDigest,
+    CreateFirstTables,   OwnNames,      AddArrivalTimes, AddVerification, KeyNames,
+    KeyMessagesByDigest, OwnNamesByKey,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
 
@@ -504,7 +531,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
         return Outcome::kKnown;
     }
     const std::string player = PublishedName(submission.player);
-    rejection = Claim(player, sender);
+    rejection = Claim(player, sender, KeyHash(submission.key));
     if (!rejection.empty()) {
         RememberFile(file, &rejection);
         transaction.Commit();
@@ -562,14 +589,51 @@ void ScoreStore::RememberFile(const std::string& file, const std::string* reject
 }
 
 std::string ScoreStore::Refusal(const std::string& messageKey, const std::string& name,
-                                const std::string& sender) {
+                                const std::string& sender, const std::string& playerKey) {
     if (Statement(db, "SELECT 1 FROM messages WHERE key = ?1").Bind(1, messageKey).Step()) {
         return {};  // another copy of a known message, which is no one's claim
     }
-    return ClaimRefusal(PublishedName(name), sender);
+    return ClaimRefusal(PublishedName(name), sender, KeyHash(playerKey));
 }
 
-std::string ScoreStore::ClaimRefusal(const std::string& player, const std::string& sender) {
+std::string ScoreStore::SaltedHash(std::string_view kind, const std::string& text) {
+    if (text.empty()) return {};
+    if (salt.empty()) {
+        Statement select(db, "SELECT salt FROM key_salt");
+        if (!select.Step()) throw StoreError("brak soli kluczy");
+        salt = select.Text("salt");
+    }
+    GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+    for (const std::string_view part : {std::string_view(salt), kind, std::string_view(text)}) {
+        g_checksum_update(checksum, reinterpret_cast<const guchar*>(part.data()),
+                          static_cast<gssize>(part.size()));
+    }
+    std::string hash = g_checksum_get_string(checksum);
+    g_checksum_free(checksum);
+    return hash;
+}
+
+// The kinds keep a key from ever hashing the same as an address.
+std::string ScoreStore::KeyHash(const std::string& playerKey) {
+    return SaltedHash("klucz:", playerKey);
+}
+
+std::string ScoreStore::AddressHash(const std::string& address) {
+    return SaltedHash("adres:", AddressKey(address));
+}
+
+std::string ScoreStore::ClaimRefusal(const std::string& player, const std::string& sender,
+                                     const std::string& keyHash) {
+    if (!keyHash.empty() &&
+        Statement(db, "SELECT 1 FROM banned_keys WHERE key_hash = ?1").Bind(1, keyHash).Step()) {
+        return "gracz usunięty z rankingu";
+    }
+    Statement ownerKey(db, "SELECT key_hash FROM player_keys WHERE player = ?1");
+    if (ownerKey.Bind(1, player).Step()) {
+        if (ownerKey.Text("key_hash") == keyHash) return {};
+        return player + ": nazwa gracza należy do innego klucza, nadawca " +
+               (sender.empty() ? "nieznany" : sender);
+    }
     const std::string address = AddressKey(sender);
     Statement owners(db, "SELECT address = ?2 AS is_sender FROM addresses WHERE player = ?1");
     owners.Bind(1, player).Bind(2, address);
@@ -582,6 +646,11 @@ std::string ScoreStore::ClaimRefusal(const std::string& player, const std::strin
         return "gracz usunięty z rankingu";
     }
     if (sender.empty()) return "brak adresu nadawcy";
+    if (Statement(db, "SELECT 1 FROM banned_addresses WHERE address_hash = ?1")
+            .Bind(1, AddressHash(sender))
+            .Step()) {
+        return "adres nadawcy usunięty z rankingu";
+    }
     // Addresses allowed before any mail under the name came share it with its first sender: a
     // database rebuilt from the Maildir makes the operator's decisions before it takes the mail.
     if (owned && Statement(db, "SELECT 1 FROM messages WHERE player = ?1").Bind(1, player).Step()) {
@@ -590,13 +659,23 @@ std::string ScoreStore::ClaimRefusal(const std::string& player, const std::strin
     return {};
 }
 
-std::string ScoreStore::Claim(const std::string& player, const std::string& sender) {
-    std::string refusal = ClaimRefusal(player, sender);
+std::string ScoreStore::Claim(const std::string& player, const std::string& sender,
+                              const std::string& keyHash) {
+    std::string refusal = ClaimRefusal(player, sender, keyHash);
     if (!refusal.empty()) return refusal;
-    Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
-        .Bind(1, player)
-        .Bind(2, AddressKey(sender))
-        .Step();
+    // The player's addresses are kept even under a key, so that removing the player bans them.
+    if (!sender.empty()) {
+        Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
+            .Bind(1, player)
+            .Bind(2, AddressKey(sender))
+            .Step();
+    }
+    if (!keyHash.empty()) {
+        Statement(db, "INSERT OR IGNORE INTO player_keys(player, key_hash) VALUES(?1, ?2)")
+            .Bind(1, player)
+            .Bind(2, keyHash)
+            .Step();
+    }
     KeepSpelling(player);
     return {};
 }
@@ -631,13 +710,34 @@ int64_t ScoreStore::Remove(const std::string& name) {
     KeepSpelling(player);
     Statement(db, "DELETE FROM scores WHERE player = ?1").Bind(1, player).Step();
     const int64_t scores = sqlite3_changes64(db);
+    BanKeyAndAddresses(player);
     Statement(db, "DELETE FROM messages WHERE player = ?1").Bind(1, player).Step();
     Statement(db, "DELETE FROM addresses WHERE player = ?1").Bind(1, player).Step();
+    Statement(db, "DELETE FROM player_keys WHERE player = ?1").Bind(1, player).Step();
     Statement(db, "INSERT OR IGNORE INTO removed_players(player) VALUES(?1)")
         .Bind(1, player)
         .Step();
     transaction.Commit();
     return scores;
+}
+
+void ScoreStore::BanKeyAndAddresses(const std::string& player) {
+    Statement(db,
+              "INSERT OR IGNORE INTO banned_keys(key_hash) "
+              "SELECT key_hash FROM player_keys WHERE player = ?1")
+        .Bind(1, player)
+        .Step();
+    std::vector<std::string> addresses;
+    Statement used(db,
+                   "SELECT address FROM addresses WHERE player = ?1 "
+                   "UNION SELECT sender FROM messages WHERE player = ?1 AND sender <> ''");
+    used.Bind(1, player);
+    while (used.Step()) addresses.push_back(used.Text("address"));
+    Statement ban(db, "INSERT OR IGNORE INTO banned_addresses(address_hash) VALUES(?1)");
+    for (const std::string& address : addresses) {
+        ban.Bind(1, AddressHash(address)).Step();
+        ban.Reset();
+    }
 }
 
 std::string ScoreStore::Snapshot() {

@@ -21,6 +21,9 @@ struct SubmittedScore {
 struct Submission {
     std::string player;  // UTF-8, canonical
     std::vector<SubmittedScore> scores;
+    // The player's key, which proves the profile is the player's own; "" for a profile without
+    // one. A secret: held only while the mail is read, never stored, printed or logged.
+    std::string key = {};
 };
 
 // Why a message is not taken, in the words printed for it.
@@ -31,8 +34,9 @@ struct Rejection {
 // Reads a profile file (Windows-1250 bytes, or UTF-8 from an editor) the way the game reads it.
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText);
 
-// Why a mail under the player's name (UTF-8, canonical) is refused whatever its scores, or "".
-using PlayerRefusal = std::function<std::string(const std::string& player)>;
+// Why a mail under the player's name (UTF-8, canonical) with the profile's key ("" for none) is
+// refused whatever its scores, or "".
+using PlayerRefusal = std::function<std::string(const std::string& player, const std::string& key)>;
 
 // As above, but the player is asked about first: the scores of a refused profile are not read.
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText,

@@ -138,8 +138,13 @@ TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
          "",
          "gracz Ela: dopuszczony adres ela@nowy\n"},
         {"the name's first sender shares it", {}, "ela@x", "Ela", Taken(11)},
-        {"a later one does not", {}, "eve@x", "Ela", Rejected(12, otherAddress)},
-        {"the allowed address", {}, "ela@nowy", "Ela", Taken(13)},
+        {"a later one does not", {}, "ela2@x", "Ela", Rejected(12, otherAddress)},
+        {"nor an address of a removed player, under any name",
+         {},
+         "eve@x",
+         "Iza",
+         Rejected(13, "adres nadawcy usunięty z rankingu")},
+        {"the allowed address", {}, "ela@nowy", "Ela", Taken(14)},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
