@@ -19,6 +19,7 @@
 
 #include "collector/CanonicalName.h"
 #include "collector/MailReader.h"
+#include "storage/ScoreBook.h"
 
 namespace fs = std::filesystem;
 
@@ -209,15 +210,40 @@ CREATE TABLE banned_addresses(
 ) WITHOUT ROWID;
 )sql";
 
+// Every verified game once, with what replays and shows it again: its deal state and record.
+// Its scores row names it; a score without a record has none and is known as before.
+constexpr const char* kGameTables = R"sql(
+CREATE TABLE games(
+    id TEXT PRIMARY KEY,
+    player TEXT NOT NULL,
+    scheme INTEGER NOT NULL,
+    colors INTEGER NOT NULL,
+    columns INTEGER NOT NULL,
+    rows INTEGER NOT NULL,
+    refill INTEGER NOT NULL,
+    shift_right INTEGER NOT NULL,
+    score INTEGER NOT NULL,
+    state INTEGER NOT NULL,
+    record TEXT NOT NULL,
+    first_seen INTEGER
+) WITHOUT ROWID;
+ALTER TABLE scores ADD COLUMN game TEXT;
+)sql";
+
 // Names with no key stay with the addresses that own them; the first mail from one of those
-// with a key gives the name to that key.
-void OwnNamesByKey(sqlite3* db) { Execute(db, kKeyTables); }
+// with a key gives the name to that key. Games verified before were not kept and stay known by
+// their scores.
+void OwnNamesByKeyAndKeepGames(sqlite3* db) {
+    Execute(db, kKeyTables);
+    Execute(db, kGameTables);
+}
 
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
-    CreateFirstTables,   OwnNames,      AddArrivalTimes, AddVerification, KeyNames,
-    KeyMessagesByDigest, OwnNamesByKey,
+    CreateFirstTables,         OwnNames, AddArrivalTimes,
+    AddVerification,           KeyNames, KeyMessagesByDigest,
+    OwnNamesByKeyAndKeepGames,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
 
@@ -531,12 +557,17 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
         return Outcome::kKnown;
     }
     const std::string player = PublishedName(submission.player);
-    rejection = Claim(player, sender, KeyHash(submission.key));
+    const std::string keyHash = KeyHash(submission.key);
+    std::vector<std::optional<VerifiedGame>> games;
+    for (const SubmittedScore& s : submission.scores) games.push_back(VerifiedGameOf(s));
+    rejection = ClaimRefusal(player, sender, keyHash);
+    if (rejection.empty()) rejection = CopyRefusal(player, submission, games);
     if (!rejection.empty()) {
         RememberFile(file, &rejection);
         transaction.Commit();
         return Outcome::kRejected;
     }
+    Own(player, sender, keyHash);
     RememberFile(file, nullptr);
     Statement(db, "INSERT INTO messages(key, sender, player) VALUES(?1, ?2, ?3)")
         .Bind(1, messageKey)
@@ -546,14 +577,20 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
 
     Statement score(db,
                     "INSERT INTO scores(player, scheme, colors, columns, rows, refill, "
-                    "shift_right, entry, score, tag, first_seen, verified) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) "
+                    "shift_right, entry, score, tag, first_seen, verified, game) "
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
                     // A score stored before its record could be replayed becomes verified
                     // when a later mail's record replays to it; it arrived when first seen.
                     "ON CONFLICT(player, scheme, colors, columns, rows, refill, shift_right, "
-                    "entry, score, tag) DO UPDATE SET verified = 1 WHERE excluded.verified");
-    for (const SubmittedScore& s : submission.scores) {
+                    "entry, score, tag) DO UPDATE SET verified = 1, "
+                    "game = COALESCE(game, excluded.game) WHERE excluded.verified");
+    for (std::size_t i = 0; i < submission.scores.size(); ++i) {
+        const SubmittedScore& s = submission.scores[i];
         const Combination& c = s.combination;
+        // A game already kept is the sender's own (CopyRefusal saw to that): counted once,
+        // whichever entry, section or mail brings it again.
+        if (games[i] && KnowsGame(games[i]->id)) continue;
+        if (games[i]) KeepGame(player, s, *games[i], arrived);
         score.Bind(1, player)
             .Bind(2, c.scheme)
             .Bind(3, c.colors)
@@ -565,8 +602,9 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
             .Bind(9, s.score)
             .Bind(10, s.tag)
             .Bind(11, arrived)
-            .Bind(12, int64_t{s.verified ? 1 : 0})
-            .Step();
+            .Bind(12, int64_t{s.verified ? 1 : 0});
+        if (games[i]) score.Bind(13, games[i]->id);
+        score.Step();
         score.Reset();
     }
     transaction.Commit();
@@ -659,10 +697,49 @@ std::string ScoreStore::ClaimRefusal(const std::string& player, const std::strin
     return {};
 }
 
-std::string ScoreStore::Claim(const std::string& player, const std::string& sender,
-                              const std::string& keyHash) {
-    std::string refusal = ClaimRefusal(player, sender, keyHash);
-    if (!refusal.empty()) return refusal;
+std::string ScoreStore::CopyRefusal(const std::string& player, const Submission& submission,
+                                    const std::vector<std::optional<VerifiedGame>>& games) {
+    Statement owner(db, "SELECT player FROM games WHERE id = ?1");
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        if (!games[i]) continue;
+        if (owner.Bind(1, games[i]->id).Step() && owner.Text("player") != player) {
+            const SubmittedScore& entry = submission.scores[i];
+            return player + ": " + SectionOf(entry.combination) + "/" + EntryKey(entry.entry) +
+                   ": kopia gry gracza " + owner.Text("player");
+        }
+        owner.Reset();
+    }
+    return {};
+}
+
+bool ScoreStore::KnowsGame(const std::string& id) {
+    return Statement(db, "SELECT 1 FROM games WHERE id = ?1").Bind(1, id).Step();
+}
+
+void ScoreStore::KeepGame(const std::string& player, const SubmittedScore& entry,
+                          const VerifiedGame& game, int64_t arrived) {
+    const Combination& c = entry.combination;
+    Statement(db,
+              "INSERT INTO games(id, player, scheme, colors, columns, rows, refill, shift_right, "
+              "score, state, record, first_seen) "
+              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+        .Bind(1, game.id)
+        .Bind(2, player)
+        .Bind(3, c.scheme)
+        .Bind(4, c.colors)
+        .Bind(5, c.columns)
+        .Bind(6, c.rows)
+        .Bind(7, c.refill)
+        .Bind(8, c.shiftRight)
+        .Bind(9, entry.score)
+        .Bind(10, int64_t{game.state})
+        .Bind(11, game.record)
+        .Bind(12, arrived)
+        .Step();
+}
+
+void ScoreStore::Own(const std::string& player, const std::string& sender,
+                     const std::string& keyHash) {
     // The player's addresses are kept even under a key, so that removing the player bans them.
     if (!sender.empty()) {
         Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
@@ -677,7 +754,6 @@ std::string ScoreStore::Claim(const std::string& player, const std::string& send
             .Step();
     }
     KeepSpelling(player);
-    return {};
 }
 
 std::string ScoreStore::PublishedName(const std::string& name) {
@@ -714,6 +790,7 @@ int64_t ScoreStore::Remove(const std::string& name) {
     Statement(db, "DELETE FROM messages WHERE player = ?1").Bind(1, player).Step();
     Statement(db, "DELETE FROM addresses WHERE player = ?1").Bind(1, player).Step();
     Statement(db, "DELETE FROM player_keys WHERE player = ?1").Bind(1, player).Step();
+    Statement(db, "DELETE FROM games WHERE player = ?1").Bind(1, player).Step();
     Statement(db, "INSERT OR IGNORE INTO removed_players(player) VALUES(?1)")
         .Bind(1, player)
         .Step();

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "collector/Combination.h"
 #include "collector/Submission.h"
+#include "collector/VerifiedGame.h"
 
 // The database cannot be opened or written.
 class StoreError : public std::runtime_error {
@@ -62,7 +64,9 @@ class ScoreStore {
     // whose scores go under the first spelling taken. A player name belongs to the key of the
     // first mail that brought it with one, from any address; until then, to the address that
     // first sent it. Without that key, from another address, or for a removed player, the file
-    // is remembered as rejected, kRejected, with the reason in `rejection`. A score stored
+    // is remembered as rejected, kRejected, with the reason in `rejection`; so is a mail with a
+    // verified game (see VerifiedGame) kept as another player's. A verified game the player
+    // sent before counts once, whatever entry it comes as. A score stored
     // unverified becomes verified when it comes again verified. New scores arrived at
     // `arrived`, in seconds since 1970.
     Outcome Take(const std::string& file, const std::string& messageKey, const std::string& sender,
@@ -104,10 +108,17 @@ class ScoreStore {
     // Why `sender`, with the key of that hash ("" for none), may not send under `player`, or "".
     std::string ClaimRefusal(const std::string& player, const std::string& sender,
                              const std::string& keyHash);
-    // Inside a transaction: as ClaimRefusal, or "" when the mail may go on (the first sender
-    // becomes an owner, and the first key the owner).
-    std::string Claim(const std::string& player, const std::string& sender,
-                      const std::string& keyHash);
+    // Inside a transaction, once ClaimRefusal found nothing: the sender becomes an owner of the
+    // name, and the key, if the name has none yet, its owner.
+    void Own(const std::string& player, const std::string& sender, const std::string& keyHash);
+    // Why the submission's games (those of its verified entries, in order) are not the player's:
+    // one of them is already kept as another's. "" when none is.
+    std::string CopyRefusal(const std::string& player, const Submission& submission,
+                            const std::vector<std::optional<VerifiedGame>>& games);
+    bool KnowsGame(const std::string& id);
+    // Inside a transaction: the game, with its deal state and record, as the player's.
+    void KeepGame(const std::string& player, const SubmittedScore& entry, const VerifiedGame& game,
+                  int64_t arrived);
     // The salted hash the database keeps of a player's key or an address ("" for "").
     std::string KeyHash(const std::string& playerKey);
     std::string AddressHash(const std::string& address);
