@@ -191,8 +191,9 @@ void KeyMessagesByDigest(sqlite3* db) {
 
 // A player's key owns the names it first brought; the database keeps only a salted hash of it,
 // so that neither the file nor a backup of it lets anyone send as the player. The salt is this
-// database's own, made once. A removed player's key and addresses are banned, hashed the same
-// way, as the removal forgets them.
+// database's own, made once from SQLite's generator, which the system's random source seeds. A
+// removed player's key and addresses are banned, hashed the same way, as the removal forgets
+// them.
 constexpr const char* kKeyTables = R"sql(
 CREATE TABLE key_salt(
     salt BLOB NOT NULL
