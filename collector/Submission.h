@@ -21,8 +21,8 @@ struct SubmittedScore {
 struct Submission {
     std::string player;  // UTF-8, canonical
     std::vector<SubmittedScore> scores;
-    // The player's key, which proves the profile is the player's own; "" for a profile without
-    // one. A secret: held only while the mail is read, never stored, printed or logged.
+    // The player's key, by which the player's own mails are told from others'; "" for a profile
+    // without one. A secret: held only while the mail is read, never stored, printed or logged.
     std::string key = {};
 };
 
