@@ -146,8 +146,8 @@ Outcome Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& 
     }
     Mail& taken = std::get<Mail>(mail);
     // A mail refused for its sender or name is refused before its scores are read or replayed.
-    const auto refusal = [&](const std::string& player) {
-        return store.Refusal(taken.key, player, taken.sender);
+    const auto refusal = [&](const std::string& player, const std::string& playerKey) {
+        return store.Refusal(taken.key, player, taken.sender, playerKey);
     };
     std::variant<Submission, Rejection> submission =
         ReadSubmission(std::move(taken.attachment), refusal);

@@ -1,6 +1,7 @@
 #include "collector/ScoreStore.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "collector/CanonicalName.h"
 #include "collector/MailReader.h"
+#include "storage/ScoreBook.h"
 
 namespace fs = std::filesystem;
 
@@ -187,21 +189,69 @@ void KeyMessagesByDigest(sqlite3* db) {
     Execute(db, "ALTER TABLE scores DROP COLUMN message");
 }
 
-// Each UTC day's deal, drawn by the collector's first run that day; a verified score keeps the
-// deal of its game, so that the games of a day's deal are found. Scores verified before were of
-// no day: NULL.
+// A player's key owns the names it first brought; the database keeps only a salted hash of it,
+// so that neither the file nor a backup of it lets anyone send as the player. The salt is this
+// database's own, made once from SQLite's generator, which the system's random source seeds. A
+// removed player's key and addresses are banned, hashed the same way, as the removal forgets
+// them.
+constexpr const char* kKeyTables = R"sql(
+CREATE TABLE key_salt(
+    salt BLOB NOT NULL
+);
+INSERT INTO key_salt(salt) VALUES(randomblob(32));
+CREATE TABLE player_keys(
+    player TEXT PRIMARY KEY,
+    key_hash TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE banned_keys(
+    key_hash TEXT PRIMARY KEY
+) WITHOUT ROWID;
+CREATE TABLE banned_addresses(
+    address_hash TEXT PRIMARY KEY
+) WITHOUT ROWID;
+)sql";
+
+// Every verified game once, with what replays and shows it again: its deal state and record.
+// Its scores row names it; a score without a record has none and is known as before.
+constexpr const char* kGameTables = R"sql(
+CREATE TABLE games(
+    id TEXT PRIMARY KEY,
+    player TEXT NOT NULL,
+    scheme INTEGER NOT NULL,
+    colors INTEGER NOT NULL,
+    columns INTEGER NOT NULL,
+    rows INTEGER NOT NULL,
+    refill INTEGER NOT NULL,
+    shift_right INTEGER NOT NULL,
+    score INTEGER NOT NULL,
+    state INTEGER NOT NULL,
+    record TEXT NOT NULL,
+    first_seen INTEGER
+) WITHOUT ROWID;
+ALTER TABLE scores ADD COLUMN game TEXT;
+)sql";
+
+// Names with no key stay with the addresses that own them; the first mail from one of those
+// with a key gives the name to that key. Games verified before were not kept and stay known by
+// their scores.
+void OwnNamesByKeyAndKeepGames(sqlite3* db) {
+    Execute(db, kKeyTables);
+    Execute(db, kGameTables);
+}
+
+// Each UTC day's deal, drawn by the collector's first run that day; the games of it are found
+// by the deal state their verified game keeps.
 void AddDealsOfTheDay(sqlite3* db) {
     Execute(db,
             "CREATE TABLE days(date TEXT PRIMARY KEY, deal INTEGER NOT NULL, "
             "drawn_at INTEGER NOT NULL) WITHOUT ROWID");
-    Execute(db, "ALTER TABLE scores ADD COLUMN deal_state INTEGER");
 }
 
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
-    CreateFirstTables,   OwnNames,         AddArrivalTimes, AddVerification, KeyNames,
-    KeyMessagesByDigest, AddDealsOfTheDay,
+    CreateFirstTables, OwnNames, AddArrivalTimes, AddVerification, KeyNames, KeyMessagesByDigest,
+    OwnNamesByKeyAndKeepGames, AddDealsOfTheDay,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
 
@@ -515,12 +565,17 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
         return Outcome::kKnown;
     }
     const std::string player = PublishedName(submission.player);
-    rejection = Claim(player, sender);
+    const std::string keyHash = KeyHash(submission.key);
+    std::vector<std::optional<VerifiedGame>> games;
+    for (const SubmittedScore& s : submission.scores) games.push_back(VerifiedGameOf(s));
+    rejection = ClaimRefusal(player, sender, keyHash);
+    if (rejection.empty()) rejection = CopyRefusal(player, submission, games);
     if (!rejection.empty()) {
         RememberFile(file, &rejection);
         transaction.Commit();
         return Outcome::kRejected;
     }
+    Own(player, sender, keyHash);
     RememberFile(file, nullptr);
     Statement(db, "INSERT INTO messages(key, sender, player) VALUES(?1, ?2, ?3)")
         .Bind(1, messageKey)
@@ -530,15 +585,20 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
 
     Statement score(db,
                     "INSERT INTO scores(player, scheme, colors, columns, rows, refill, "
-                    "shift_right, entry, score, tag, first_seen, verified, deal_state) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, NULLIF(?13, 0)) "
+                    "shift_right, entry, score, tag, first_seen, verified, game) "
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
                     // A score stored before its record could be replayed becomes verified
                     // when a later mail's record replays to it; it arrived when first seen.
                     "ON CONFLICT(player, scheme, colors, columns, rows, refill, shift_right, "
                     "entry, score, tag) DO UPDATE SET verified = 1, "
-                    "deal_state = excluded.deal_state WHERE excluded.verified");
-    for (const SubmittedScore& s : submission.scores) {
+                    "game = COALESCE(game, excluded.game) WHERE excluded.verified");
+    for (std::size_t i = 0; i < submission.scores.size(); ++i) {
+        const SubmittedScore& s = submission.scores[i];
         const Combination& c = s.combination;
+        // A game already kept is the sender's own (CopyRefusal saw to that): counted once,
+        // whichever entry, section or mail brings it again.
+        if (games[i] && KnowsGame(games[i]->id)) continue;
+        if (games[i]) KeepGame(player, s, *games[i], arrived);
         score.Bind(1, player)
             .Bind(2, c.scheme)
             .Bind(3, c.colors)
@@ -550,9 +610,9 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
             .Bind(9, s.score)
             .Bind(10, s.tag)
             .Bind(11, arrived)
-            .Bind(12, int64_t{s.verified ? 1 : 0})
-            .Bind(13, int64_t{s.verified ? s.dealState : 0})  // 0 deals nothing: unknown
-            .Step();
+            .Bind(12, int64_t{s.verified ? 1 : 0});
+        if (games[i]) score.Bind(13, games[i]->id);
+        score.Step();
         score.Reset();
     }
     transaction.Commit();
@@ -575,14 +635,51 @@ void ScoreStore::RememberFile(const std::string& file, const std::string* reject
 }
 
 std::string ScoreStore::Refusal(const std::string& messageKey, const std::string& name,
-                                const std::string& sender) {
+                                const std::string& sender, const std::string& playerKey) {
     if (Statement(db, "SELECT 1 FROM messages WHERE key = ?1").Bind(1, messageKey).Step()) {
         return {};  // another copy of a known message, which is no one's claim
     }
-    return ClaimRefusal(PublishedName(name), sender);
+    return ClaimRefusal(PublishedName(name), sender, KeyHash(playerKey));
 }
 
-std::string ScoreStore::ClaimRefusal(const std::string& player, const std::string& sender) {
+std::string ScoreStore::SaltedHash(std::string_view kind, const std::string& text) {
+    if (text.empty()) return {};
+    if (salt.empty()) {
+        Statement select(db, "SELECT salt FROM key_salt");
+        if (!select.Step()) throw StoreError("brak soli kluczy");
+        salt = select.Text("salt");
+    }
+    GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+    for (const std::string_view part : {std::string_view(salt), kind, std::string_view(text)}) {
+        g_checksum_update(checksum, reinterpret_cast<const guchar*>(part.data()),
+                          static_cast<gssize>(part.size()));
+    }
+    std::string hash = g_checksum_get_string(checksum);
+    g_checksum_free(checksum);
+    return hash;
+}
+
+// The kinds keep a key from ever hashing the same as an address.
+std::string ScoreStore::KeyHash(const std::string& playerKey) {
+    return SaltedHash("klucz:", playerKey);
+}
+
+std::string ScoreStore::AddressHash(const std::string& address) {
+    return SaltedHash("adres:", AddressKey(address));
+}
+
+std::string ScoreStore::ClaimRefusal(const std::string& player, const std::string& sender,
+                                     const std::string& keyHash) {
+    if (!keyHash.empty() &&
+        Statement(db, "SELECT 1 FROM banned_keys WHERE key_hash = ?1").Bind(1, keyHash).Step()) {
+        return "gracz usunięty z rankingu";
+    }
+    Statement ownerKey(db, "SELECT key_hash FROM player_keys WHERE player = ?1");
+    if (ownerKey.Bind(1, player).Step()) {
+        if (ownerKey.Text("key_hash") == keyHash) return {};
+        return player + ": nazwa gracza należy do innego klucza, nadawca " +
+               (sender.empty() ? "nieznany" : sender);
+    }
     const std::string address = AddressKey(sender);
     Statement owners(db, "SELECT address = ?2 AS is_sender FROM addresses WHERE player = ?1");
     owners.Bind(1, player).Bind(2, address);
@@ -595,6 +692,11 @@ std::string ScoreStore::ClaimRefusal(const std::string& player, const std::strin
         return "gracz usunięty z rankingu";
     }
     if (sender.empty()) return "brak adresu nadawcy";
+    if (Statement(db, "SELECT 1 FROM banned_addresses WHERE address_hash = ?1")
+            .Bind(1, AddressHash(sender))
+            .Step()) {
+        return "adres nadawcy usunięty z rankingu";
+    }
     // Addresses allowed before any mail under the name came share it with its first sender: a
     // database rebuilt from the Maildir makes the operator's decisions before it takes the mail.
     if (owned && Statement(db, "SELECT 1 FROM messages WHERE player = ?1").Bind(1, player).Step()) {
@@ -603,15 +705,63 @@ std::string ScoreStore::ClaimRefusal(const std::string& player, const std::strin
     return {};
 }
 
-std::string ScoreStore::Claim(const std::string& player, const std::string& sender) {
-    std::string refusal = ClaimRefusal(player, sender);
-    if (!refusal.empty()) return refusal;
-    Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
-        .Bind(1, player)
-        .Bind(2, AddressKey(sender))
-        .Step();
-    KeepSpelling(player);
+std::string ScoreStore::CopyRefusal(const std::string& player, const Submission& submission,
+                                    const std::vector<std::optional<VerifiedGame>>& games) {
+    Statement owner(db, "SELECT player FROM games WHERE id = ?1");
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        if (!games[i]) continue;
+        if (owner.Bind(1, games[i]->id).Step() && owner.Text("player") != player) {
+            const SubmittedScore& entry = submission.scores[i];
+            return player + ": " + SectionOf(entry.combination) + "/" + EntryKey(entry.entry) +
+                   ": kopia gry gracza " + owner.Text("player");
+        }
+        owner.Reset();
+    }
     return {};
+}
+
+bool ScoreStore::KnowsGame(const std::string& id) {
+    return Statement(db, "SELECT 1 FROM games WHERE id = ?1").Bind(1, id).Step();
+}
+
+void ScoreStore::KeepGame(const std::string& player, const SubmittedScore& entry,
+                          const VerifiedGame& game, int64_t arrived) {
+    const Combination& c = entry.combination;
+    Statement(db,
+              "INSERT INTO games(id, player, scheme, colors, columns, rows, refill, shift_right, "
+              "score, state, record, first_seen) "
+              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+        .Bind(1, game.id)
+        .Bind(2, player)
+        .Bind(3, c.scheme)
+        .Bind(4, c.colors)
+        .Bind(5, c.columns)
+        .Bind(6, c.rows)
+        .Bind(7, c.refill)
+        .Bind(8, c.shiftRight)
+        .Bind(9, entry.score)
+        .Bind(10, int64_t{game.state})
+        .Bind(11, game.record)
+        .Bind(12, arrived)
+        .Step();
+}
+
+void ScoreStore::Own(const std::string& player, const std::string& sender,
+                     const std::string& keyHash) {
+    // The player's addresses are kept even under a key, so that removing the player bans them.
+    if (!sender.empty()) {
+        Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
+            .Bind(1, player)
+            .Bind(2, AddressKey(sender))
+            .Step();
+    }
+    if (!keyHash.empty()) {
+        Statement(db, "INSERT OR IGNORE INTO player_keys(player, key_hash) VALUES(?1, ?2)")
+            .Bind(1, player)
+            .Bind(2, keyHash)
+            .Step();
+    }
+    KeepSpelling(player);
 }
 
 std::string ScoreStore::PublishedName(const std::string& name) {
@@ -644,13 +794,35 @@ int64_t ScoreStore::Remove(const std::string& name) {
     KeepSpelling(player);
     Statement(db, "DELETE FROM scores WHERE player = ?1").Bind(1, player).Step();
     const int64_t scores = sqlite3_changes64(db);
+    BanKeyAndAddresses(player);
     Statement(db, "DELETE FROM messages WHERE player = ?1").Bind(1, player).Step();
     Statement(db, "DELETE FROM addresses WHERE player = ?1").Bind(1, player).Step();
+    Statement(db, "DELETE FROM player_keys WHERE player = ?1").Bind(1, player).Step();
+    Statement(db, "DELETE FROM games WHERE player = ?1").Bind(1, player).Step();
     Statement(db, "INSERT OR IGNORE INTO removed_players(player) VALUES(?1)")
         .Bind(1, player)
         .Step();
     transaction.Commit();
     return scores;
+}
+
+void ScoreStore::BanKeyAndAddresses(const std::string& player) {
+    Statement(db,
+              "INSERT OR IGNORE INTO banned_keys(key_hash) "
+              "SELECT key_hash FROM player_keys WHERE player = ?1")
+        .Bind(1, player)
+        .Step();
+    std::vector<std::string> addresses;
+    Statement used(db,
+                   "SELECT address FROM addresses WHERE player = ?1 "
+                   "UNION SELECT sender FROM messages WHERE player = ?1 AND sender <> ''");
+    used.Bind(1, player);
+    while (used.Step()) addresses.push_back(used.Text("address"));
+    Statement ban(db, "INSERT OR IGNORE INTO banned_addresses(address_hash) VALUES(?1)");
+    for (const std::string& address : addresses) {
+        ban.Bind(1, AddressHash(address)).Step();
+        ban.Reset();
+    }
 }
 
 std::string ScoreStore::Snapshot() {
@@ -685,7 +857,7 @@ std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
 }
 
 std::vector<CombinationRanking> ScoreStore::DayRanking(const DealOfTheDay& day) {
-    return RankingOf("(verified AND deal_state = ?1 AND first_seen BETWEEN ?2 AND ?3)",
+    return RankingOf("(verified AND game IN (SELECT id FROM games WHERE state = ?1) AND first_seen BETWEEN ?2 AND ?3)",
                      {int64_t{day.deal}, day.drawnAt, DayClosesAt(day)});
 }
 

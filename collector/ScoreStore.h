@@ -4,13 +4,16 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collector/Combination.h"
 #include "collector/DealOfTheDay.h"
 #include "collector/Submission.h"
+#include "collector/VerifiedGame.h"
 
 // The database cannot be opened or written.
 class StoreError : public std::runtime_error {
@@ -65,9 +68,12 @@ class ScoreStore {
     bool KnowsAnyFile();
     // One transaction: the file, the message and its scores, or nothing. A message or file seen
     // before adds nothing and is kKnown. Names that look alike (see NameKey) are one player,
-    // whose scores go under the first spelling taken. A player name belongs to the address that
-    // first sent it: from another address, or for a removed player, the file is remembered as
-    // rejected, kRejected, with the reason in `rejection`. A score stored unverified becomes
+    // whose scores go under the first spelling taken. A player name belongs to the key of the
+    // first mail that brought it with one, from any address; until then, to the address that
+    // first sent it. Without that key, from another address, or for a removed player, the file
+    // is remembered as rejected, kRejected, with the reason in `rejection`; so is a mail with a
+    // verified game (see VerifiedGame) kept as another player's. A verified game the player
+    // sent before counts once, whatever entry it comes as. A score stored unverified becomes
     // verified when it comes again verified. New scores arrived at `arrived`, in seconds since
     // 1970.
     Outcome Take(const std::string& file, const std::string& messageKey, const std::string& sender,
@@ -76,17 +82,17 @@ class ScoreStore {
     // message is known): asked before the mail's scores are read and replayed, which a mail
     // refused anyway need not cost. Take decides again, under the write lock.
     std::string Refusal(const std::string& messageKey, const std::string& name,
-                        const std::string& sender);
+                        const std::string& sender, const std::string& playerKey);
     // Remembers a rejected file so later runs pass over it; kKnown when it already was.
     Outcome Reject(const std::string& file, const std::string& reason);
 
     // Lets `address` send under the player's name (or one that looks alike) too, even when the
-    // player was removed. Allowed before any mail under the name came, it shares the name with
-    // the first sender.
+    // player was removed or the address banned, as long as no key owns the name. Allowed before
+    // any mail under the name came, it shares the name with the first sender.
     void Allow(const std::string& name, const std::string& address);
-    // Forgets the scores and addresses of the player of that name (or one that looks alike);
-    // later mails under it are rejected, but for those from an address allowed afterwards.
-    // Returns how many scores went.
+    // Forgets the scores, addresses and key of the player of that name (or one that looks
+    // alike); later mails under it, with that key or from those addresses are rejected, but for
+    // those from an address allowed afterwards. Returns how many scores went.
     int64_t Remove(const std::string& name);
 
     // The spelling the name, or one that looks alike, is published under; the name itself when
@@ -118,14 +124,30 @@ class ScoreStore {
 
     // Inside a transaction: the Maildir file as handled, rejected when `rejection` is given.
     void RememberFile(const std::string& file, const std::string* rejection);
-    // Why `sender` may not send under `player`, or "".
-    std::string ClaimRefusal(const std::string& player, const std::string& sender);
-    // Inside a transaction: why `sender` may not send under `player`, or "" (the first sender
-    // becomes its owner).
-    std::string Claim(const std::string& player, const std::string& sender);
+    // Why `sender`, with the key of that hash ("" for none), may not send under `player`, or "".
+    std::string ClaimRefusal(const std::string& player, const std::string& sender,
+                             const std::string& keyHash);
+    // Inside a transaction, once ClaimRefusal found nothing: the sender becomes an owner of the
+    // name, and the key, if the name has none yet, its owner.
+    void Own(const std::string& player, const std::string& sender, const std::string& keyHash);
+    // Why the submission's games (those of its verified entries, in order) are not the player's:
+    // one of them is already kept as another's. "" when none is.
+    std::string CopyRefusal(const std::string& player, const Submission& submission,
+                            const std::vector<std::optional<VerifiedGame>>& games);
+    bool KnowsGame(const std::string& id);
+    // Inside a transaction: the game, with its deal state and record, as the player's.
+    void KeepGame(const std::string& player, const SubmittedScore& entry, const VerifiedGame& game,
+                  int64_t arrived);
+    // The salted hash the database keeps of a player's key or an address ("" for "").
+    std::string KeyHash(const std::string& playerKey);
+    std::string AddressHash(const std::string& address);
+    std::string SaltedHash(std::string_view kind, const std::string& text);
     // Inside a transaction: the player's spelling becomes the published one of every name that
     // looks alike, unless one is already.
     void KeepSpelling(const std::string& player);
+    // Inside a transaction: bans the player's key and every address the player's mail came from.
+    void BanKeyAndAddresses(const std::string& player);
 
     sqlite3* db = nullptr;
+    std::string salt;  // read once it is needed
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collector/CanonicalName.h"
+#include "storage/PlayerKey.h"
 #include "storage/PlayerName.h"
 #include "storage/Profile.h"
 #include "storage/ScoreBook.h"
@@ -29,7 +30,8 @@ int64_t TagOf(const std::string& text) {
 }  // namespace
 
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText) {
-    return ReadSubmission(std::move(profileText), [](const std::string&) { return std::string(); });
+    return ReadSubmission(std::move(profileText),
+                          [](const std::string&, const std::string&) { return std::string(); });
 }
 
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText,
@@ -40,14 +42,15 @@ std::variant<Submission, Rejection> ReadSubmission(std::string profileText,
     const profile::Snapshot file(std::move(profileText));
     Submission submission{CanonicalName(WholePlayerNameIn(
                               file, utf8 ? ProfileEncoding::kUtf8 : ProfileEncoding::kWindows1250)),
-                          {}};
+                          {},
+                          PlayerKeyIn(file)};
     if (submission.player.empty()) return Rejection{"brak gracza"};
     // Cut, two names that differ only further on would be one player.
     if (CharacterCount(submission.player) > kMaxNameCharacters) {
         return Rejection{"nazwa gracza dłuższa niż " + std::to_string(kMaxNameCharacters) +
                          " znaków"};
     }
-    if (std::string reason = refusal(submission.player); !reason.empty()) {
+    if (std::string reason = refusal(submission.player, submission.key); !reason.empty()) {
         return Rejection{std::move(reason)};
     }
 

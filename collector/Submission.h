@@ -16,13 +16,14 @@ struct SubmittedScore {
     int64_t tag;            // the number after the comma, which tells two equal scores apart
     std::string record;     // the record of the game, empty when the profile holds none
     bool verified = false;  // the record replays to this score
-    // Once verified, the generator's state the record's game was dealt from.
-    uint32_t dealState = 0;
 };
 
 struct Submission {
     std::string player;  // UTF-8, canonical
     std::vector<SubmittedScore> scores;
+    // The player's key, by which the player's own mails are told from others'; "" for a profile
+    // without one. A secret: held only while the mail is read, never stored, printed or logged.
+    std::string key = {};
 };
 
 // Why a message is not taken, in the words printed for it.
@@ -33,8 +34,9 @@ struct Rejection {
 // Reads a profile file (Windows-1250 bytes, or UTF-8 from an editor) the way the game reads it.
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText);
 
-// Why a mail under the player's name (UTF-8, canonical) is refused whatever its scores, or "".
-using PlayerRefusal = std::function<std::string(const std::string& player)>;
+// Why a mail under the player's name (UTF-8, canonical) with the profile's key ("" for none) is
+// refused whatever its scores, or "".
+using PlayerRefusal = std::function<std::string(const std::string& player, const std::string& key)>;
 
 // As above, but the player is asked about first: the scores of a refused profile are not read.
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText,

@@ -1,7 +1,5 @@
 #include "collector/Verification.h"
 
-#include <charconv>
-
 #include "game/Board.h"
 #include "game/GameRecord.h"
 #include "game/Replay.h"
@@ -25,13 +23,6 @@ int64_t ReplayCost(const SubmittedScore& entry) {
     // Every move takes at least two characters of the record, so the length bounds the moves
     // without decoding.
     return static_cast<int64_t>(entry.record.size() / 2 + 1) * Cells(entry.combination);
-}
-
-// The deal of a record that replayed: the state its text begins with.
-uint32_t DealState(const std::string& record) {
-    uint32_t state = 0;
-    std::from_chars(record.data(), record.data() + record.size(), state);
-    return state;
 }
 
 }  // namespace
@@ -81,7 +72,6 @@ std::vector<std::string> VerifySubmission(Submission& submission) {
             budget -= ReplayCost(entry);
             failure = ReplayFailure(entry, board);
             entry.verified = !failure;
-            if (entry.verified) entry.dealState = DealState(entry.record);
         }
         if (failure) {
             rejections.push_back(submission.player + ": " + EntryName(entry) + ": " + *failure);

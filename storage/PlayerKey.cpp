@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <iterator>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr std::size_t kKeyBytes = 16;
+constexpr std::size_t kKeyDigits = 2 * kKeyBytes;
 
 // getrandom may stop short or be interrupted by a signal; it is asked again for the rest.
 bool FillFromSystem(std::array<unsigned char, kKeyBytes>& bytes) {
@@ -40,6 +42,18 @@ std::optional<std::string> NewPlayerKey() {
     for (const unsigned char byte : bytes) {
         key += kDigits[static_cast<std::size_t>(byte >> 4)];
         key += kDigits[static_cast<std::size_t>(byte & 0x0F)];
+    }
+    return key;
+}
+
+std::string PlayerKeyIn(const profile::Snapshot& file) {
+    // One byte more than a key, so that a longer value is not cut to one that looks like a key.
+    constexpr std::size_t kBuffer = kKeyDigits + 2;
+    std::string key = file.ReadString(kGeneralSection, kPlayerKeyKey, "", kBuffer);
+    if (key.size() != kKeyDigits) return {};
+    for (char& c : key) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return key;
 }

@@ -16,6 +16,10 @@ inline constexpr std::string_view kPlayerKeyKey = "Klucz";
 // system gave none.
 std::optional<std::string> NewPlayerKey();
 
+// The key the profile carries, in lower case; "" when it carries none or a value that is no key
+// (not 32 hexadecimal digits), which is read as a profile from before keys.
+std::string PlayerKeyIn(const profile::Snapshot& file);
+
 // What a write to the profile adds to section "Ogolne" so that the profile carries a key: a new
 // one when it has none (or an empty one), else nothing. Read under the profile's lock, so two
 // copies of the game cannot each give the profile a different one.

@@ -20,6 +20,6 @@ cp tests/fuzz/replay-corpus/* "$work/replay-corpus"/
 TMPDIR=$work build/fuzz/tests/fuzz/profile_fuzz -max_total_time="$seconds" -max_len=4096 \
     -artifact_prefix=build/fuzz/ "$work/corpus"
 TMPDIR=$work build/fuzz/tests/fuzz/mail_fuzz -max_total_time="$mail_seconds" -max_len=16384 \
-    -artifact_prefix=build/fuzz/ "$work/mail-corpus"
+    -dict=tests/fuzz/collector.dict -artifact_prefix=build/fuzz/ "$work/mail-corpus"
 TMPDIR=$work build/fuzz/tests/fuzz/replay_fuzz -max_total_time="$replay_seconds" -max_len=4096 \
-    -artifact_prefix=build/fuzz/ "$work/replay-corpus"
+    -dict=tests/fuzz/collector.dict -artifact_prefix=build/fuzz/ "$work/replay-corpus"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
 #include "tests/collector/CollectorFixture.h"
+#include "tests/collector/RecordedGame.h"
 
 namespace {
 
@@ -254,6 +256,128 @@ TEST_F(Ingesting, TheReportIsBoundedPerMessageAndPerRun) {
     EXPECT_TRUE(lines[kMaxEntryLinesPerMessage + 1].starts_with("new/101.m: P101: "));
     EXPECT_EQ(lines.back(), "raport skrócony, pominięto dalsze wiersze: " +
                                 std::to_string(messages * linesPerMessage - kMaxReportLines));
+}
+
+// Custom settings, 4 colours on 10 x 8, no refill, shifting on; two games played on them.
+const Combination kCustom{-1, 4, 10, 8, 0, 1};
+const std::string kCustomSection = "Wynik_-1_4_10_8_0_1";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+std::string ValueOf(const std::string& profile, const std::string& key) {
+    const std::size_t start = profile.find("\r\n" + key + "=") + key.size() + 3;
+    return profile.substr(start, profile.find("\r\n", start) - start);
+}
+
+std::string Named(const std::string& profile, const std::string& name) {
+    return Replaced(profile, "Gracz=" + ValueOf(profile, "Gracz"), "Gracz=" + name);
+}
+
+// The first game once more as a third entry of the same mail.
+std::string FirstGameTwice(const std::string& profile) {
+    return Replaced(profile, "Liczba=2\r\n",
+                    "Liczba=3\r\nWynik_3=" + ValueOf(profile, "Wynik_1") +
+                        "\r\nZapis_3=" + ValueOf(profile, "Zapis_1") + "\r\n");
+}
+
+// The first game as entry 9, as a later profile may number it.
+std::string FirstGameRenumbered(const std::string& profile) {
+    return Replaced(Replaced(Replaced(profile, "Liczba=2", "Liczba=9"), "Wynik_1=", "Wynik_9="),
+                    "Zapis_1=", "Zapis_9=");
+}
+
+// Two games of Ala's and one of Ola's, each profile with its own key.
+const std::string& AlaPlayed() {
+    static const std::string profile = RecordedProfile(kCustom, 2026, 2);
+    return profile;
+}
+const std::string& OlaPlayed() {
+    static const std::string profile = Named(RecordedProfile(kCustom, 7), "Ola");
+    return profile;
+}
+
+std::string Copied(const std::string& name) {
+    return name + ": " + kCustomSection + "/Wynik_1: kopia gry gracza Ala";
+}
+
+std::string OtherKey(const std::string& name, const std::string& sender) {
+    return name + ": nazwa gracza należy do innego klucza, nadawca " + sender;
+}
+
+// A name belongs to the key that first brought it, from any address; a verified game to the
+// player who first sent it, counted once however often it comes. The mails go through ingest one
+// by one; the operator's removal comes between them.
+TEST_F(Ingesting, ANameBelongsToItsKeyAndAGameToItsFirstSender) {
+    ASSERT_NE(AlaPlayed().find("\r\nKlucz="), std::string::npos);
+    struct Step {
+        const char* what;
+        std::string sender;
+        std::string profile;  // "" for the operator's removal of Ala
+        std::string printed;  // the report's line, "" when the mail is taken
+    };
+    const std::vector<Step> steps = {
+        {"the player's first mail gives the name to its key", "ala@x", AlaPlayed(), ""},
+        {"the same profile again", "ala@x", AlaPlayed(), ""},
+        {"the key from a new address, a game twice in one mail", "ala@nowy",
+         FirstGameTwice(AlaPlayed()), ""},
+        {"a game as another entry in a later mail", "ala@nowy", FirstGameRenumbered(AlaPlayed()),
+         ""},
+        {"a stolen profile, key and all, is the player's own", "eve@x", AlaPlayed(), ""},
+        {"stolen records without the key", "eve@x", WithoutKey(AlaPlayed()),
+         OtherKey("Ala", "eve@x")},
+        {"a forged From without the key", "ala@x", WithoutKey(AlaPlayed()),
+         OtherKey("Ala", "ala@x")},
+        {"stolen records under another name", "eve@x", Named(WithoutKey(AlaPlayed()), "Eve"),
+         Copied("Eve")},
+        {"a stolen profile under another name", "eve@x", Named(AlaPlayed(), "Eve"), Copied("Eve")},
+        {"an older version's profile keeps the address rule", "ola@x", WithoutKey(OlaPlayed()), ""},
+        {"from another address", "eve@x", WithoutKey(OlaPlayed()),
+         "nazwa gracza należy do innego adresu"},
+        {"with a key, from another address", "eve@x", Named(AlaPlayed(), "Ola"),
+         "nazwa gracza należy do innego adresu"},
+        {"upgraded, from the owner's address: the key claims the name", "ola@x", OlaPlayed(), ""},
+        {"then the owner's address without the key", "ola@x", WithoutKey(OlaPlayed()),
+         OtherKey("Ola", "ola@x")},
+        {"the key from yet another address", "ola@nowy", OlaPlayed(), ""},
+        {"the operator removes Ala", "", "", ""},
+        {"the removed key under a new name", "nowa@x", Named(AlaPlayed(), "Ala2"),
+         "gracz usunięty z rankingu"},
+        {"a removed player's address under a new name, without a key", "ala@nowy",
+         Named(WithoutKey(OlaPlayed()), "Zed"), "adres nadawcy usunięty z rankingu"},
+    };
+    int delivered = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.profile.empty()) {
+            ScoreStore(Database().string()).Remove("Ala");
+            continue;
+        }
+        const std::string file = std::to_string(++delivered) + ".k";
+        Deliver(file, ScoreMail("k" + file, step.sender, step.profile));
+        std::string printed;
+        Run(&printed);
+        EXPECT_EQ(printed, step.printed.empty() ? "" : "new/" + file + ": " + step.printed + "\n");
+        if (step.profile == OlaPlayed() && step.sender == "ola@nowy") {
+            // Before the removal: Ala's two games once each, Ola's one.
+            EXPECT_EQ(QueryText(Database(),
+                                "SELECT group_concat(player || ':' || n) FROM (SELECT player, "
+                                "COUNT(*) AS n FROM scores GROUP BY player ORDER BY player)"),
+                      "Ala:2,Ola:1");
+        }
+    }
+    // Each game kept once with what replays it: the deal state and the record as played.
+    const std::string record = ValueOf(OlaPlayed(), "Zapis_1");
+    EXPECT_EQ(QueryText(Database(), "SELECT group_concat(state || ' ' || record) FROM games"),
+              record.substr(0, record.find(':')) + " " + record);
+    EXPECT_EQ(QueryText(Database(), "SELECT COUNT(*) FROM scores"), "1");
+    // Neither key is anywhere in the database's files.
+    const std::string stored = ReadFile(Database()) + ReadFile(Database().string() + "-wal");
+    for (const std::string& profile : {AlaPlayed(), OlaPlayed()}) {
+        EXPECT_EQ(stored.find(ValueOf(profile, "Klucz")), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"name-from-content-type.eml", nullptr, kLukasz},
         MessageCase{"quoted-printable.eml", nullptr, kLukasz},
         MessageCase{"eightbit-cp1250.eml", nullptr, kLukasz},
+        MessageCase{"player-key-soft-hyphen.eml", nullptr, kLukasz},
         MessageCase{"no-message-id.eml", nullptr, "Ala"},
         MessageCase{"forwarded-inline.eml", nullptr, kLukasz},
         MessageCase{"forwarded-as-attachment.eml", "brak załącznika WDW.txt", nullptr},

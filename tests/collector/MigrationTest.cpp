@@ -197,6 +197,28 @@ TEST_F(EarlierDatabases, OfLookAlikeNamesTheOlderKeepsTheName) {
                   "gier: 1\n");
 }
 
+// An owner by address from before keys keeps the name: a mail with a key from elsewhere is
+// refused, and the owner's first mail with a key gives the name to that key.
+TEST_F(EarlierDatabases, AnOwnerByAddressKeepsTheNameUntilItsFirstMailWithAKey) {
+    const fs::path database = scratch.path() / "first-release.sqlite";
+    fs::copy_file(fs::path(COLLECTOR_DATABASES) / database.filename(), database);
+    const std::string game = "[Wynik_3_5_8_8_1_1]\r\nLiczba=1\r\nWynik_1=500,51\r\n";
+    const std::string key = "Klucz=0123456789abcdef0123456789ABCDEF\r\n";
+    Deliver("5.e", ScoreMail("m5@x", "eve@x", Profile("Ala", key + game)));
+    Deliver("6.f", ScoreMail("m6@x", "ala@x", Profile("Ala", key + game)));
+    Deliver("7.g", ScoreMail("m7@x", "ala@x", Profile("Ala", game)));
+    // The same key in lower case, from another address.
+    Deliver("8.h", ScoreMail("m8@x", "ala@nowy",
+                             Profile("Ala", "Klucz=0123456789abcdef0123456789abcdef\r\n" + game)));
+
+    const CollectorRun ingest = Run({"ingest", database.string(), Maildir().string()});
+    EXPECT_EQ(ingest.status, 0) << ingest.err;
+    EXPECT_EQ(ingest.out,
+              "new/5.e: nazwa gracza należy do innego adresu\n"
+              "new/7.g: Ala: nazwa gracza należy do innego klucza, nadawca ala@x\n"
+              "wiadomości: 4, przyjęte: 2, już znane: 0, odrzucone: 2, pominięte: 0\n");
+}
+
 // A database a newer collector wrote may mean something else by its tables, and one of a version
 // no collector writes is not ours: no command reads it or changes a byte of it, and no mail is
 // taken meanwhile.

@@ -54,11 +54,13 @@ class PlayerNameOwner : public MaildirTest {
 
     // Delivers one score mail and ingests it; what the run printed. The player's bytes are
     // Windows-1250, or UTF-8 in a profile an editor saved.
-    std::string Mail(const std::string& sender, const std::string& gracz, bool utf8 = false) {
+    std::string Mail(const std::string& sender, const std::string& gracz, bool utf8 = false,
+                     const std::string& key = "") {
         const std::string n = std::to_string(++delivered);
         const std::string bom = utf8 ? "\xEF\xBB\xBF" : "";
-        std::string mail = ScoreMail("m" + n + "@x", sender,
-                                     bom + "[Ogolne]\r\nGracz=" + gracz + "\r\n" + kOneGame);
+        const std::string klucz = key.empty() ? "" : "Klucz=" + key + "\r\n";
+        std::string mail = ScoreMail(
+            "m" + n + "@x", sender, bom + "[Ogolne]\r\nGracz=" + gracz + "\r\n" + klucz + kOneGame);
         if (sender.empty()) mail.erase(0, mail.find('\n') + 1);  // no From at all
         Deliver(n + ".host", mail);
         return Collector({"ingest", Database().string(), Maildir().string()});
@@ -138,8 +140,13 @@ TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
          "",
          "gracz Ela: dopuszczony adres ela@nowy\n"},
         {"the name's first sender shares it", {}, "ela@x", "Ela", Taken(11)},
-        {"a later one does not", {}, "eve@x", "Ela", Rejected(12, otherAddress)},
-        {"the allowed address", {}, "ela@nowy", "Ela", Taken(13)},
+        {"a later one does not", {}, "ela2@x", "Ela", Rejected(12, otherAddress)},
+        {"nor an address of a removed player, under any name",
+         {},
+         "eve@x",
+         "Iza",
+         Rejected(13, "adres nadawcy usunięty z rankingu")},
+        {"the allowed address", {}, "ela@nowy", "Ela", Taken(14)},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -159,6 +166,88 @@ TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
     for (char& c : stored) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(stored.find("eve@x"), std::string::npos) << stored;
     EXPECT_EQ(stored.find("ala@x"), std::string::npos) << stored;
+}
+
+// Once a key owns a name, the key decides, whatever addresses the operator allowed; removing the
+// player bans the key under any name, and a key of the name's new owner claims it again.
+TEST_F(PlayerNameOwner, AKeyOwnsTheNameWhateverTheAddresses) {
+    const std::string keyA(32, 'a'), keyB(32, 'b'), keyC(32, 'c');
+    const auto otherKey = [](const std::string& sender) {
+        return "Ala: nazwa gracza należy do innego klucza, nadawca " + sender;
+    };
+    struct Step {
+        const char* what;
+        std::vector<std::string> command;  // a collector command, or a mail when empty
+        std::string sender, gracz, key;    // the mail's From, its player and its key
+        std::string printed;
+    };
+    const std::vector<Step> steps = {
+        {"a mail with a key claims the name", {}, "ala@x", "Ala", keyA, Taken(1)},
+        {"the operator allows another address",
+         {"allow", "", "Ala", "eve@x"},
+         "",
+         "",
+         "",
+         "gracz Ala: dopuszczony adres eve@x\n"},
+        {"the allowed address without the key",
+         {},
+         "eve@x",
+         "Ala",
+         "",
+         Rejected(2, otherKey("eve@x"))},
+        {"the key from the allowed address", {}, "eve@x", "Ala", keyA, Taken(3)},
+        {"another key from the first address",
+         {},
+         "ala@x",
+         "Ala",
+         keyB,
+         Rejected(4, otherKey("ala@x"))},
+        {"the operator removes the player",
+         {"remove", "", "Ala"},
+         "",
+         "",
+         "",
+         "gracz Ala: usunięty, wyników: 1\n"},
+        {"the removed key under another name",
+         {},
+         "nowy@x",
+         "Ola",
+         keyA,
+         Rejected(5, "gracz usunięty z rankingu")},
+        {"the operator gives the name to a new address",
+         {"allow", "", "Ala", "ala@nowy"},
+         "",
+         "",
+         "",
+         "gracz Ala: dopuszczony adres ala@nowy\n"},
+        {"the new address with a new key", {}, "ala@nowy", "Ala", keyC, Taken(6)},
+        {"the removed key under the name",
+         {},
+         "ala@nowy",
+         "Ala",
+         keyA,
+         Rejected(7, "gracz usunięty z rankingu")},
+        {"the new address without its key",
+         {},
+         "ala@nowy",
+         "Ala",
+         "",
+         Rejected(8, otherKey("ala@nowy"))},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.command.empty()) {
+            EXPECT_EQ(Mail(step.sender, step.gracz, false, step.key), step.printed);
+        } else {
+            std::vector<std::string> command = step.command;
+            command[1] = Database().string();
+            EXPECT_EQ(Collector(command), step.printed);
+        }
+    }
+    const std::string stored = EverythingStored(Database());
+    for (const std::string& key : {keyA, keyB, keyC}) {
+        EXPECT_EQ(stored.find(key), std::string::npos) << stored;
+    }
 }
 
 // Names a reader takes for one another are one name, whatever their bytes; it stays spelt as its

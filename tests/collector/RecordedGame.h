@@ -52,4 +52,11 @@ inline std::string RecordedProfile(const Combination& combination, uint32_t seed
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The profile as an older version of the game wrote it, or as one copied without its key.
+inline std::string WithoutKey(std::string profile) {
+    const std::size_t start = profile.find("\r\nKlucz=");
+    if (start == std::string::npos) return profile;
+    return profile.erase(start, profile.find("\r\n", start + 2) - start);
+}
+
 }  // namespace collector_test

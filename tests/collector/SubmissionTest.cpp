@@ -36,6 +36,33 @@ TEST(SubmissionPlayer, MissingEmptyOrPresent) {
     EXPECT_EQ(Read(Profile("Zażółć gęślą jaźń", "")).player, "Zażółć gęślą jaźń");
 }
 
+// The key is 32 hexadecimal digits in section "Ogolne"; any other value is read as no key, so the
+// profile is judged as one from before keys rather than refused.
+TEST(SubmissionKey, OnlyThirtyTwoHexDigitsAreAKey) {
+    const std::string key = "0123456789abcdef0123456789abcdef";
+    struct Case {
+        const char* what;
+        std::string profile;
+        std::string key;
+    };
+    const std::vector<Case> cases = {
+        {"the game's key", Profile("Ala", "Klucz=" + key + "\r\n"), key},
+        {"upper case is the same key", Profile("Ala", "klucz=0123456789ABCDEF0123456789ABCDEF\r\n"),
+         key},
+        {"no key", Profile("Ala", ""), ""},
+        {"empty", Profile("Ala", "Klucz=\r\n"), ""},
+        {"a digit short", Profile("Ala", "Klucz=" + key.substr(1) + "\r\n"), ""},
+        {"a digit more", Profile("Ala", "Klucz=" + key + "0\r\n"), ""},
+        {"far longer", Profile("Ala", "Klucz=" + key + key + "\r\n"), ""},
+        {"not hexadecimal", Profile("Ala", "Klucz=" + key.substr(1) + "g\r\n"), ""},
+        {"outside section Ogolne", Profile("Ala", "[Inne]\r\nKlucz=" + key + "\r\n"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read(c.profile).key, c.key);
+    }
+}
+
 // Names that look the same are one player; the profile's bytes are the game's Windows-1250
 // unless the file begins with UTF-8's byte order mark, as an editor saves it.
 TEST(SubmissionPlayer, OneCanonicalFormPerName) {

@@ -248,15 +248,15 @@ TEST_F(IngestingRecords, VerifiedScoresAreStoredAndForgedOnesRefused) {
 }
 
 // The replay and the name's owner decide together. A forged record is refused from the name's
-// owner as from anyone; under a name another address owns, the whole message is refused with
-// its one line, forged or not; the owner's real game ranks verified, its name written with an
+// owner as from anyone; under a name another key owns, the whole message is refused with its
+// one line, forged or not; the owner's real game ranks verified, its name written with an
 // invisible soft hyphen read as the same player.
 TEST_F(IngestingRecords, AForgeryIsRefusedWhoeverSendsItAndANameStaysWithItsOwner) {
     const std::string raised = std::to_string(std::stoi(Score(Played())) + 2);
     const std::string forged = WithValue(Played(), "Wynik_1", raised + "," + Tag(Played()));
     Deliver("1.forged", ScoreMail("forged@x", "ala@x", forged));
-    Deliver("2.other", ScoreMail("other@x", "eve@x", Played()));
-    Deliver("3.other-forged", ScoreMail("other-forged@x", "eve@x", forged));
+    Deliver("2.other", ScoreMail("other@x", "eve@x", WithoutKey(Played())));
+    Deliver("3.other-forged", ScoreMail("other-forged@x", "eve@x", WithoutKey(forged)));
     Deliver("4.real",
             ScoreMail("real@x", "Ala@X", Replaced(Played(), "Gracz=Ala", "Gracz=A\xADla")));
     std::ostringstream report;
@@ -268,8 +268,10 @@ TEST_F(IngestingRecords, AForgeryIsRefusedWhoeverSendsItAndANameStaysWithItsOwne
     }
     EXPECT_EQ(report.str(), "new/1.forged: Ala: " + kSection + "/Wynik_1=" + raised +
                                 ": wynik inny niż w zapisie gry\n"
-                                "new/2.other: nazwa gracza należy do innego adresu\n"
-                                "new/3.other-forged: nazwa gracza należy do innego adresu\n");
+                                "new/2.other: Ala: nazwa gracza należy do innego klucza, "
+                                "nadawca eve@x\n"
+                                "new/3.other-forged: Ala: nazwa gracza należy do innego "
+                                "klucza, nadawca eve@x\n");
     ScoreStore store(Database().string());
     std::ostringstream all;
     PrintRanking(store.Ranking(true), all);

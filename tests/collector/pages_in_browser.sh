@@ -51,9 +51,12 @@ PY
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 with db:
-    db.execute("UPDATE scores SET verified = 1, "
-               "deal_state = (SELECT deal FROM days), first_seen = (SELECT drawn_at FROM days) "
-               "WHERE score < 1020")
+    # Each of these scores is a player's own, so the score names its game.
+    db.execute("INSERT INTO games SELECT 'g' || score, player, scheme, colors, columns, rows, "
+               "refill, shift_right, score, (SELECT deal FROM days), '', "
+               "(SELECT drawn_at FROM days) FROM scores WHERE score < 1020")
+    db.execute("UPDATE scores SET verified = 1, game = 'g' || score, "
+               "first_seen = (SELECT drawn_at FROM days) WHERE score < 1020")
 PY
 "$collector" ranking "$work/db.sqlite" --all --html "$work/site"
 day=$(cd "$work/site" && ls partia-dnia-*.html)

@@ -7,7 +7,9 @@
 # record; `ranking` shows the player with that game's score, verified, and with --all the old
 # games marked unverified; the published pages in headless Chromium show the same tables. The
 # same profile with the score raised by 2 is then refused as a forgery. The game is on the day's
-# page too, its record on no page while the day is open.
+# page too, its record on no page while the day is open. The profile the game
+# wrote carries the player's key, so a second game, sent from another address, is taken under the
+# same name.
 # Usage: real_client_e2e.sh PATH_TO_ZAMBROLA PATH_TO_COLLECTOR
 set -euo pipefail
 
@@ -39,10 +41,65 @@ printf '%s\r\n' '[Ogolne]' 'Schemat=-1' 'Ustawienia_C=3' 'Ustawienia_X=4' 'Ustaw
 # 4 × 5 cells of 50 pixels. Clicks go over the board from the bottom right, pass after pass,
 # until the game-over message shows; a click on a lone ball or an empty cell does nothing. A
 # click that lands on the message's own button closes it, and the score is in the profile.
+# `count` is how many games the custom board's section holds once this one is in it.
 game_over() {
+    local count=$1
     end=$(xdotool search --onlyvisible --name '^Zambrola$' 2>/dev/null | head -n 1) || true
-    [ -n "$end" ] || grep -q "^\[$custom\]" "$profile"
+    [ -n "$end" ] || sed -n "/^\[$custom\]/,/^\[/p" "$profile" | grep -q "^Liczba=$count"$'\r'
 }
+
+# Plays the custom board's `count`th game to its end, on the deal numbered `deal` when one is
+# given, F11 sends the profile under $name through Thunderbird, and `score` becomes the game's
+# score, Wynik_`count`.
+play_and_send() {
+    local count=$1 deal=${2:-}
+    start_game "$program" "$work" NIESTANDARDOWA
+    if [ -n "$deal" ]; then
+        dialog=$(press_until_shown "$window" n '^Numer partii$') || fail "N opened no dialog"
+        xdotool windowfocus --sync "$dialog"
+        type_text "$deal"
+        xdotool key Return
+        wait_closed "$dialog" 10 || fail "the deal-number dialog stayed open"
+    fi
+    end=
+    finished=
+    for _ in $(seq 40); do
+        for row in 4 3 2 1 0; do
+            for column in 3 2 1 0; do
+                xdotool mousemove --window "$window" $((column * 50 + 25)) $((row * 50 + 25)) click 1
+                sleep 0.1
+                if game_over "$count"; then
+                    finished=yes
+                    break 3
+                fi
+            done
+        done
+    done
+    [ -n "$finished" ] || fail "no game-over message after 40 passes of clicks"
+    if [ -n "$end" ]; then
+        xdotool windowfocus --sync "$end"
+        xdotool key Return
+        wait_closed "$end" 10 || fail "the game-over message stayed open"
+    fi
+    for _ in $(seq 50); do grep -q "^Zapis_$count=" "$profile" && break; sleep 0.1; done
+    grep -q "^Zapis_$count=" "$profile" || fail "no record in the profile: $(cat -A "$profile")"
+    score=$(sed -n "/^\[$custom\]/,/^\[/s/^Wynik_$count=\([0-9]*\),.*/\1/p" "$profile")
+    [ -n "$score" ] || fail "no score in the profile: $(cat -A "$profile")"
+    if [ -n "$deal" ]; then
+        grep -q "^Zapis_$count=$deal:" "$profile" ||
+            fail "the game was not dealt from $deal: $(cat -A "$profile")"
+    fi
+
+    dialog=$(press_until_shown "$window" F11 '^Wyślij Wyniki$') || fail "F11 opened no dialog"
+    xdotool windowfocus --sync "$dialog"
+    type_text "$name"
+    xdotool key Return
+    wait_closed "$dialog" 30 || fail "the send-scores dialog stayed open"
+    compose=$(wait_shown '^Write: Zambrola-wyniki' 60) || fail "no compose window"
+    send_from_compose_window "$compose"
+    close_game_with_yes
+}
+
 # The day's number as a player finds it: on the published index.
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
 "$collector" ranking "$work/db.sqlite" --html "$work/site"
@@ -51,47 +108,7 @@ deal=$(sed -n 's/.*<data class="partia-dnia" value="\([0-9]*\)">.*/\1/p' "$work/
 day_page=$(grep -o 'href="partia-dnia-[0-9-]*\.html"' "$work/site/index.html" | head -n 1 | cut -d'"' -f2)
 [ -n "$day_page" ] || fail "the index links no day's page"
 
-start_game "$program" "$work" NIESTANDARDOWA
-dialog=$(press_until_shown "$window" n '^Numer partii$') || fail "N opened no dialog"
-xdotool windowfocus --sync "$dialog"
-type_text "$deal"
-xdotool key Return
-wait_closed "$dialog" 10 || fail "the deal-number dialog stayed open"
-end=
-finished=
-for _ in $(seq 40); do
-    for row in 4 3 2 1 0; do
-        for column in 3 2 1 0; do
-            xdotool mousemove --window "$window" $((column * 50 + 25)) $((row * 50 + 25)) click 1
-            sleep 0.1
-            if game_over; then
-                finished=yes
-                break 3
-            fi
-        done
-    done
-done
-[ -n "$finished" ] || fail "no game-over message after 40 passes of clicks"
-if [ -n "$end" ]; then
-    xdotool windowfocus --sync "$end"
-    xdotool key Return
-    wait_closed "$end" 10 || fail "the game-over message stayed open"
-fi
-for _ in $(seq 50); do grep -q "^Zapis_1=" "$profile" && break; sleep 0.1; done
-grep -q "^Zapis_1=" "$profile" || fail "no record in the profile: $(cat -A "$profile")"
-score=$(sed -n "/^\[$custom\]/,/^\[/s/^Wynik_1=\([0-9]*\),.*/\1/p" "$profile")
-[ -n "$score" ] || fail "no score in the profile: $(cat -A "$profile")"
-grep -q "^Zapis_1=$deal:" "$profile" || fail "the game was not dealt from $deal: $(cat -A "$profile")"
-
-dialog=$(press_until_shown "$window" F11 '^Wyślij Wyniki$') || fail "F11 opened no dialog"
-xdotool windowfocus --sync "$dialog"
-type_text "$name"
-xdotool key Return
-wait_closed "$dialog" 30 || fail "the send-scores dialog stayed open"
-compose=$(wait_shown '^Write: Zambrola-wyniki' 60) || fail "no compose window"
-send_from_compose_window "$compose"
-close_game_with_yes
-
+play_and_send 1 "$deal"
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
 grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0' "$work/ingest.txt" ||
     fail "ingest: $(cat "$work/ingest.txt")"
@@ -150,4 +167,20 @@ expected+=$'\n''wiadomości: 2, przyjęte: 1, już znane: 1, odrzucone: 0, pomin
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
 [ "$(cat "$work/ranking.txt")" = "$custom_heading"$'\n'"1. $name: $score, gier: 1" ] ||
     fail "ranking after the forgery: $(cat "$work/ranking.txt")"
+
+# The player's second game from another address: the game's own profile carries the key, which
+# the name now belongs to, and no address was allowed for it.
+grep -q '^Klucz=[0-9a-f]\{32\}'$'\r''$' "$profile" || fail "no key in the profile: $(cat -A "$profile")"
+first=$score
+stop_thunderbird
+set_up_thunderbird drugi@example.org
+play_and_send 2
+wait_for_mail 3
+"$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
+[ "$(cat "$work/ingest.txt")" = 'wiadomości: 3, przyjęte: 1, już znane: 2, odrzucone: 0, pominięte: 0' ] ||
+    fail "ingest of the second game: $(cat "$work/ingest.txt")"
+grep -lq '^From: .*drugi@example.org' "$maildir"/cur/* || fail "no mail from the second address"
+"$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
+[ "$(cat "$work/ranking.txt")" = "$custom_heading"$'\n'"1. $name: $((score > first ? score : first)), gier: 2" ] ||
+    fail "ranking after the second game: $(cat "$work/ranking.txt")"
 echo "PASS"

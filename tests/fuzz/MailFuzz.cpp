@@ -32,6 +32,14 @@ void CheckRanking(ScoreStore& store) {
     }
 }
 
+int64_t Games(ScoreStore& store) {
+    int64_t games = 0;
+    for (const CombinationRanking& combination : store.Ranking(true)) {
+        for (const RankedPlayer& player : combination.players) games += player.games;
+    }
+    return games;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -63,5 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(store.Take("2", taken.key, taken.sender, scores, 0, rejection) ==
             (claims ? Outcome::kKnown : Outcome::kRejected));
     CheckRanking(store);
+    // The same profile in another mail is the same player's, and its games count once.
+    const int64_t games = Games(store);
+    Require(store.Take("3", "another", taken.sender, scores, 0, rejection) ==
+            (claims ? Outcome::kTaken : Outcome::kRejected));
+    Require(Games(store) == games);
+    // The key is a secret: well formed or none, and never stored.
+    const std::string& key = scores.key;
+    Require(key.empty() ||
+            (key.size() == 32 && key.find_first_not_of("0123456789abcdef") == std::string::npos));
+    Require(key.empty() || store.Snapshot().find(key) == std::string::npos);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "collector/Submission.h"
 #include "collector/Verification.h"
+#include "collector/VerifiedGame.h"
 #include "game/Board.h"
 #include "game/GameRecord.h"
 #include "game/GameSettings.h"
@@ -54,6 +55,10 @@ void CheckProfile(std::string_view bytes) {
     for (const SubmittedScore& score : submission.scores) {
         Require(!ImpossibleScore(score.combination, score.score));
         Require(!score.verified || !score.record.empty());
+        // A verified game is kept by a fixed-size identity, with the record as it came.
+        const std::optional<VerifiedGame> game = VerifiedGameOf(score);
+        Require(game.has_value() == score.verified);
+        Require(!game || (game->id.size() == 64 && game->record == score.record));
     }
 }
 
