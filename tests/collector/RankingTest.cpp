@@ -188,8 +188,10 @@ TEST_F(RankingFromStore, TheDaysRankingHoldsTheVerifiedGamesOfItsDealThatArriveI
         {"Fil", 600, day.deal, false, kDrawn + 60},  // not replayed: its deal is not known
     };
     for (const Game& game : games) {
+        // One move, on a cell named by the player's initial: each player's own game.
+        const std::string record = std::to_string(game.deal) + ":A" + game.player[0];
         const Submission submission{
-            game.player, {{kStandardPlus, 1, game.score, 7, "", game.verified, game.deal}}};
+            game.player, {{kStandardPlus, 1, game.score, 7, record, game.verified}}};
         std::string rejection;
         ASSERT_EQ(store.Take(std::string("file-") + game.player, game.player,
                              std::string(game.player) + "@x", submission, game.arrived, rejection),
@@ -215,9 +217,12 @@ TEST_F(DayFromMail, AGameDealtFromTheDaysNumberIsRankedThatDay) {
     ScoreStore store(Database().string());
     const DealOfTheDay day = store.DrawDealOfTheDay(kDrawn);
     const Combination small{kCustomScheme, 3, 8, 8, 0, 0};
-    Deliver("1800000060.M1.a", ScoreMail("day@x", "ala@x", RecordedProfile(small, day.deal)));
-    Deliver("1800000120.M2.b", ScoreMail("other@x", "ala@x",
-                                         RecordedProfile(small, day.deal == 1 ? 2 : day.deal - 1)));
+    // Two profiles, each with a key of its own: without their keys, Ala's address owns the name.
+    const uint32_t otherDeal = day.deal == 1 ? 2 : day.deal - 1;
+    Deliver("1800000060.M1.a",
+            ScoreMail("day@x", "ala@x", WithoutKey(RecordedProfile(small, day.deal))));
+    Deliver("1800000120.M2.b",
+            ScoreMail("other@x", "ala@x", WithoutKey(RecordedProfile(small, otherDeal))));
     std::ostringstream report;
     EXPECT_EQ(Ingest(store, Maildir(), report).taken, 2) << report.str();
     const std::vector<CombinationRanking> ofTheDay = store.DayRanking(day);
