@@ -190,8 +190,8 @@ TEST_F(RankingFromStore, TheDaysRankingHoldsTheVerifiedGamesOfItsDealThatArriveI
     for (const Game& game : games) {
         // One move, on a cell named by the player's initial: each player's own game.
         const std::string record = std::to_string(game.deal) + ":A" + game.player[0];
-        const Submission submission{
-            game.player, {{kStandardPlus, 1, game.score, 7, record, game.verified}}};
+        const Submission submission{game.player,
+                                    {{kStandardPlus, 1, game.score, 7, record, game.verified}}};
         std::string rejection;
         ASSERT_EQ(store.Take(std::string("file-") + game.player, game.player,
                              std::string(game.player) + "@x", submission, game.arrived, rejection),
