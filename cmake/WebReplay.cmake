@@ -11,8 +11,10 @@ find_program(ZAMBROLA_EMCMAKE emcmake REQUIRED)
 find_path(ZAMBROLA_NODE_MODULES acorn/package.json PATHS /usr/share/nodejs /usr/lib/nodejs
           NO_DEFAULT_PATH REQUIRED)
 
-set(ZAMBROLA_WEB_ASSETS "${CMAKE_CURRENT_BINARY_DIR}/${ZAMBROLA_WEB_ASSETS_FROM_PROGRAM}")
-cmake_path(NORMAL_PATH ZAMBROLA_WEB_ASSETS)
+set(web_assets "${CMAKE_CURRENT_BINARY_DIR}/${ZAMBROLA_WEB_ASSETS_FROM_PROGRAM}")
+cmake_path(NORMAL_PATH web_assets)
+# The tests read the staged files.
+set(ZAMBROLA_WEB_ASSETS "${web_assets}" CACHE INTERNAL "The replay page's files in the build")
 
 set(node_env ${CMAKE_COMMAND} -E env NODE_PATH=${ZAMBROLA_NODE_MODULES})
 # Debian's emscripten ships its system libraries prebuilt in a cache it never writes, so the
