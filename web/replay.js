@@ -13,6 +13,7 @@
     const kSpriteColumns = 10;
     const kEmpty = "#000000";  // as the game paints an empty cell
     const kLargestCell = 50;   // CSS pixels: the game's largest ball size
+    const kTick = 16;          // milliseconds between redraws while playing: a 60 Hz screen
 
     const game = JSON.parse(document.getElementById("game").textContent);
     const canvas = document.getElementById("board");
@@ -31,7 +32,7 @@
     let played = 0;      // moves played on the board shown
     let lastPoints = null;
     let playing = false;
-    let lastFrame = 0;   // time of the previous animation frame while playing
+    let lastTick = 0;    // time of the previous tick while playing
     let due = 0;         // moves owed to the chosen speed, in fractions
     let sheet = null;    // {image, cell}
     let cellPixels = 0;  // device pixels of one cell on the canvas
@@ -114,16 +115,19 @@
         playButton.setAttribute("aria-pressed", String(on));
         if (on) {
             due = 0;
-            lastFrame = performance.now();
-            requestAnimationFrame(frame);
+            lastTick = performance.now();
+            setTimeout(tick, kTick);
         }
         showState();
     }
 
-    function frame(now) {
+    // A timer rather than animation frames: a headless or hidden page gets no frames, and the
+    // moves still follow the chosen speed.
+    function tick() {
         if (!playing) return;
-        due += (now - lastFrame) * Number(speedChoice.value) / 1000;
-        lastFrame = now;
+        const now = performance.now();
+        due += (now - lastTick) * Number(speedChoice.value) / 1000;
+        lastTick = now;
         let moved = false;
         while (due >= 1 && played < moveCount) {
             playNext();
@@ -136,7 +140,7 @@
             return;
         }
         showState();
-        requestAnimationFrame(frame);
+        setTimeout(tick, kTick);
     }
 
     function step(by) {
