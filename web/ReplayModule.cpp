@@ -47,11 +47,6 @@ EMSCRIPTEN_KEEPALIVE int32_t PlayRecordedMove(int32_t index) {
     return g_board.total - before;
 }
 
-// The packed cell of the loaded game's move `index`, as CellReference packs it.
-EMSCRIPTEN_KEEPALIVE uint32_t RecordedMove(int32_t index) {
-    return g_record.moves.at(static_cast<size_t>(index));
-}
-
 EMSCRIPTEN_KEEPALIVE int32_t Cell(int32_t column, int32_t row) {
     return g_board.GetCell(column, row);
 }

@@ -93,7 +93,6 @@
         if (ended) endText.textContent = `Koniec gry.\nWynik: ${rules._Total()}`;
         backButton.disabled = played === 0;
         forwardButton.disabled = played === moveCount;
-        playButton.disabled = played === moveCount && !playing;
     }
 
     function playNext() {
@@ -165,8 +164,12 @@
             return;
         }
         goTo(0);
+        // At the end, "Odtwórz" starts the game again from its deal.
         playButton.addEventListener("click", () => {
-            if (!playing && played === moveCount) return;
+            if (!playing && played === moveCount) {
+                goTo(0);
+                draw();
+            }
             setPlaying(!playing);
         });
         backButton.addEventListener("click", () => step(-1));
