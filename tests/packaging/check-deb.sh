@@ -10,6 +10,7 @@ for flag in "${@:2}"; do
     case $flag in
         sanitized) sanitized=true ;;
         web-replay) web_replay=true ;;
+        "") ;;  # a flag the build left out
         *) echo "usage: $0 DIR [sanitized] [web-replay]" >&2; exit 2 ;;
     esac
 done
