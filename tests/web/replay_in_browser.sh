@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The replay page in headless Chromium from file://, without a network: the ranking copies the
 # module, the script and the sprites into the published folder, and the page written there for a
-# game steps through it with the arrow keys, plays it to the end with "Odtwórz" and says
-# "Koniec gry." and "Wynik: N" with the game's score. At 320 and 1280 pixels wide it is no wider
+# game steps through it with the arrow keys, pauses, plays it to the end with "Odtwórz", says
+# "Koniec gry." and "Wynik: N" with the game's score, and plays it again. At 320 and 1280 pixels wide it is no wider
 # than the screen, its canvas has one pixel for each device pixel, and axe-core finds no
 # violation, before and after the game, in the light and in the dark colour scheme.
 # Usage: replay_in_browser.sh COLLECTOR WRITE_REPLAY_PAGE
@@ -84,15 +84,30 @@ async function check(width) {
     expect("move after ArrowLeft", text("move"), `0 z ${moves}`);
     expect("total after ArrowLeft", text("total"), "0");
 
+    // One move a second, paused after the second move: the board stays where it was.
     const speed = doc.getElementById("speed");
-    speed.value = "600";
+    speed.value = "1";
     const play = doc.getElementById("play");
     play.focus();
     play.click();
     expect("the button while playing", play.textContent, "Pauza");
+    await until(() => text("move") === `2 z ${moves}`);
+    play.click();
+    expect("the button once paused", play.textContent, "Odtwórz");
+    await new Promise(r => setTimeout(r, 3000));
+    expect("move while paused", text("move"), `2 z ${moves}`);
+
+    speed.value = "600";
+    play.click();
     await until(() => !doc.getElementById("end").hidden);
     lines.push("end: " + JSON.stringify(text("end")), "total: " + text("total"),
                "move: " + text("move"));
+    expect("the button at the end", play.textContent, "Odtwórz");
+    // "Odtwórz" at the end plays the game again from its deal.
+    play.click();
+    expect("move when played again", text("move"), `0 z ${moves}`);
+    expect("the end when played again", doc.getElementById("end").hidden, true);
+    await until(() => !doc.getElementById("end").hidden);
     lines.push(...await axeFindings(frame, label + ", ended"));
     frame.remove();
     return lines;
