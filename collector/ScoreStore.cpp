@@ -250,7 +250,8 @@ void AddDealsOfTheDay(sqlite3* db) {
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
-    CreateFirstTables, OwnNames, AddArrivalTimes, AddVerification, KeyNames, KeyMessagesByDigest,
+    CreateFirstTables,         OwnNames,         AddArrivalTimes,
+    AddVerification,           KeyNames,         KeyMessagesByDigest,
     OwnNamesByKeyAndKeepGames, AddDealsOfTheDay,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
@@ -857,8 +858,10 @@ std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
 }
 
 std::vector<CombinationRanking> ScoreStore::DayRanking(const DealOfTheDay& day) {
-    return RankingOf("(verified AND game IN (SELECT id FROM games WHERE state = ?1) AND first_seen BETWEEN ?2 AND ?3)",
-                     {int64_t{day.deal}, day.drawnAt, DayClosesAt(day)});
+    return RankingOf(
+        "(verified AND game IN (SELECT id FROM games WHERE state = ?1) AND first_seen BETWEEN ?2 "
+        "AND ?3)",
+        {int64_t{day.deal}, day.drawnAt, DayClosesAt(day)});
 }
 
 std::vector<CombinationRanking> ScoreStore::RankingOf(const std::string& counted,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "collector/Decisions.h"
 #include "collector/Ingest.h"
 #include "collector/Ranking.h"
+#include "collector/ReplayPage.h"
 #include "collector/ScoreStore.h"
 #include "storage/FileIo.h"
 
@@ -59,6 +61,13 @@ int RunIngest(const std::string& database, const std::string& maildir) {
     return 0;
 }
 
+// The replay page's files, found from the program's own folder as the build and the install lay
+// them out.
+std::filesystem::path ReplayAssets() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+           ZAMBROLA_WEB_ASSETS_FROM_PROGRAM;
+}
+
 // The whole ranking is read before a page is written, so a database that cannot be read leaves
 // the published pages as they were.
 int RunRanking(const std::string& database, const std::string* htmlDirectory, bool withUnverified) {
@@ -75,6 +84,7 @@ int RunRanking(const std::string& database, const std::string* htmlDirectory, bo
     }
     if (htmlDirectory != nullptr) {
         WriteRankingSite(ranking, *htmlDirectory, std::time(nullptr), days);
+        CopyReplayAssets(ReplayAssets(), *htmlDirectory);
     } else {
         PrintRanking(ranking, std::cout);
     }

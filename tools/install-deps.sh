@@ -19,6 +19,7 @@ tests=(
     clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 shellcheck git
     file dpkg-dev desktop-file-utils appstream lintian
     chromium python3 man-db
+    emscripten node-acorn
 )
 
 [ $# -gt 0 ] || set -- game tests

@@ -27,4 +27,10 @@ for unit in zambrola-collector.service zambrola-collector.timer zambrola-collect
     zambrola-collector-backup.timer; do
     [ -f "$root/share/doc/zambrola-collector/examples/$unit" ] || fail "no example $unit"
 done
+# The replay page's files, which `ranking --html` copies beside the pages, when built with it.
+if grep -q '^ZAMBROLA_WEB_REPLAY:BOOL=ON$' "$build/CMakeCache.txt"; then
+    for asset in zambrola-replay.js replay.js balls-10.png balls-50@2x.png; do
+        [ -s "$root/share/zambrola-collector/web/$asset" ] || fail "no replay page file $asset"
+    done
+fi
 echo "collector installed"

@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
 # Checks the metadata and the file lists of the two Debian packages in directory $1: the game and
-# the score collector, which a mail server installs without anything of Qt or the desktop. With
-# `sanitized` as $2 the programs were built with the sanitizers, whose runtimes they link too.
+# the score collector, which a mail server installs without anything of Qt or the desktop. After
+# it, `sanitized`: the programs were built with the sanitizers, whose runtimes they link too;
+# `web-replay`: the collector carries the replay page's files.
 set -euo pipefail
+sanitized=false
+web_replay=false
+for flag in "${@:2}"; do
+    case $flag in
+        sanitized) sanitized=true ;;
+        web-replay) web_replay=true ;;
+        "") ;;  # a flag the build left out
+        *) echo "usage: $0 DIR [sanitized] [web-replay]" >&2; exit 2 ;;
+    esac
+done
 game=$(ls "$1"/zambrola_*.deb)
 collector=$(ls "$1"/zambrola-collector_*.deb)
 debs=("$1"/*.deb)
@@ -67,6 +78,12 @@ expected='./usr/bin/zambrola-collector
 ./usr/share/doc/zambrola-collector/examples/zambrola-collector.service
 ./usr/share/doc/zambrola-collector/examples/zambrola-collector.timer
 ./usr/share/man/man1/zambrola-collector.1.gz'
+if $web_replay; then
+    web=./usr/share/zambrola-collector/web
+    sprites=$(for size in 10 20 30 40 50; do echo "$web/balls-$size.png $web/balls-$size@2x.png"; done)
+    # shellcheck disable=SC2086  # one name a word
+    expected=$(printf '%s\n' "$expected" $web/zambrola-replay.js $web/replay.js $sprites | sort)
+fi
 [ "$contents" = "$expected" ] ||
     fail "the collector's package holds other files than its own:"$'\n'"$contents"
 # Its dependencies are the libraries its program links and nothing else: the C and C++ runtimes,
@@ -76,7 +93,7 @@ for package in libgmime-3.0-0 libsqlite3-0 'libicu[0-9]+' libc6; do
     expect_in "^$package$" "$depends"
 done
 linked='libc6|libgcc-s1|libstdc\+\+6|libglib2\.0-0|libgmime-3\.0-0|libsqlite3-0|libicu[0-9]+'
-[ "${2:-}" != sanitized ] || linked+='|libasan[0-9]+|libubsan[0-9]+'
+! $sanitized || linked+='|libasan[0-9]+|libubsan[0-9]+'
 others=$(grep -vE "^($linked)$" <<<"$depends" || true)
 [ -z "$others" ] || fail "the collector depends on more than its libraries: ${others//$'\n'/ }"
 check_changelog "$collector"
