@@ -187,12 +187,40 @@ void KeyMessagesByDigest(sqlite3* db) {
     Execute(db, "ALTER TABLE scores DROP COLUMN message");
 }
 
+// What runs keep for the next, so that a mail is read once: entries skipped (reported once),
+// mails refused for a name another address owns (read again once `allow` opens the name), mails
+// begun and not finished (set aside after their second start), and whether cur/ was read whole.
+// A database that has handled files has had cur/ read whole: every earlier run read it.
+constexpr const char* kRunTables = R"sql(
+CREATE TABLE skipped_files(
+    name TEXT PRIMARY KEY,
+    reason TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE owner_refused_files(
+    name TEXT PRIMARY KEY,
+    player_key TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX owner_refused_by_player ON owner_refused_files(player_key);
+CREATE TABLE started_files(
+    name TEXT PRIMARY KEY,
+    starts INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE cur_read(whole INTEGER NOT NULL);
+INSERT INTO cur_read(whole) SELECT 1 WHERE EXISTS (SELECT 1 FROM files);
+)sql";
+
+void KeepRunState(sqlite3* db) { Execute(db, kRunTables); }
+
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
     CreateFirstTables, OwnNames, AddArrivalTimes, AddVerification, KeyNames, KeyMessagesByDigest,
+    KeepRunState,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
+
+// The refusal that `allow` can lift for the mails it refused: they are remembered by name.
+constexpr const char* kNameOfAnotherAddress = "nazwa gracza należy do innego adresu";
 
 // Addresses are compared without regard to ASCII letter case, as mail servers deliver them.
 std::string AddressKey(std::string address) {
@@ -473,10 +501,10 @@ ScoreStore::ScoreStore(const std::string& path, Access access) {
         if (access != Access::kReadOnly) RefuseIfDamaged(db);
         RefuseIfNewer(db);
         if (access == Access::kReadOnly) return;
-        // The write-ahead log lets a commit return without waiting for the disk; a commit lost
-        // to a power cut is taken again from cur/, which every run reads.
+        // A message moves to cur/, which runs do not read again, after its commit: the commit
+        // must be on disk by then, or a power cut would lose the message.
         SwitchToWriteAheadLog(db);
-        Execute(db, "PRAGMA synchronous=NORMAL");
+        Execute(db, "PRAGMA synchronous=FULL");
         BringUpToDate(db);
     } catch (...) {
         sqlite3_close(db);
@@ -506,7 +534,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
     const std::string player = PublishedName(submission.player);
     rejection = Claim(player, sender);
     if (!rejection.empty()) {
-        RememberFile(file, &rejection);
+        RememberFile(file, &rejection, player);
         transaction.Commit();
         return Outcome::kRejected;
     }
@@ -546,19 +574,89 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
     return Outcome::kTaken;
 }
 
-ScoreStore::Outcome ScoreStore::Reject(const std::string& file, const std::string& reason) {
+ScoreStore::Outcome ScoreStore::Reject(const std::string& file, const std::string& reason,
+                                       const std::string& player) {
     Transaction transaction(db);
     if (KnowsFile(file)) return Outcome::kKnown;
-    RememberFile(file, &reason);
+    RememberFile(file, &reason, player.empty() ? player : PublishedName(player));
     transaction.Commit();
     return Outcome::kRejected;
 }
 
-void ScoreStore::RememberFile(const std::string& file, const std::string* rejection) {
+void ScoreStore::RememberFile(const std::string& file, const std::string* rejection,
+                              const std::string& player) {
     Statement insert(db, "INSERT INTO files(name, rejection) VALUES(?1, ?2)");
     insert.Bind(1, file);
     if (rejection != nullptr) insert.Bind(2, *rejection);
     insert.Step();
+    // Handled: neither skipped nor begun any more, and refused again only for a reason of now.
+    for (const char* sql : {"DELETE FROM skipped_files WHERE name = ?1",
+                            "DELETE FROM started_files WHERE name = ?1",
+                            "DELETE FROM owner_refused_files WHERE name = ?1"}) {
+        Statement(db, sql).Bind(1, file).Step();
+    }
+    if (rejection != nullptr && *rejection == kNameOfAnotherAddress && !player.empty()) {
+        Statement(db, "INSERT INTO owner_refused_files(name, player_key) VALUES(?1, ?2)")
+            .Bind(1, file)
+            .Bind(2, NameKey(player))
+            .Step();
+    }
+}
+
+bool ScoreStore::HasReadCur() { return Statement(db, "SELECT 1 FROM cur_read").Step(); }
+
+void ScoreStore::MarkCurRead() {
+    Transaction transaction(db);
+    if (!HasReadCur()) Statement(db, "INSERT INTO cur_read(whole) VALUES(1)").Step();
+    transaction.Commit();
+}
+
+std::vector<std::string> ScoreStore::FilesToReadAgain() {
+    Statement select(db,
+                     "SELECT name FROM owner_refused_files "
+                     "WHERE name NOT IN (SELECT name FROM files) ORDER BY name");
+    std::vector<std::string> names;
+    while (select.Step()) names.push_back(select.Text("name"));
+    return names;
+}
+
+bool ScoreStore::SkipOnce(const std::string& file, const std::string& reason) {
+    Transaction transaction(db);
+    Statement(db, "INSERT OR IGNORE INTO skipped_files(name, reason) VALUES(?1, ?2)")
+        .Bind(1, file)
+        .Bind(2, reason)
+        .Step();
+    const bool first = sqlite3_changes64(db) > 0;
+    transaction.Commit();
+    return first;
+}
+
+int64_t ScoreStore::Begin(const std::string& file) {
+    Transaction transaction(db);
+    Statement select(db, "SELECT starts FROM started_files WHERE name = ?1");
+    const int64_t before = select.Bind(1, file).Step() ? select.Int("starts") : 0;
+    if (before >= kStartsBeforeSetAside) return before;
+    Statement(db, "INSERT OR REPLACE INTO started_files(name, starts) VALUES(?1, ?2)")
+        .Bind(1, file)
+        .Bind(2, before + 1)
+        .Step();
+    transaction.Commit();
+    return before;
+}
+
+void ScoreStore::Postpone(const std::string& file) {
+    Transaction transaction(db);
+    Statement(db, "UPDATE started_files SET starts = starts - 1 WHERE name = ?1")
+        .Bind(1, file)
+        .Step();
+    Statement(db, "DELETE FROM started_files WHERE name = ?1 AND starts <= 0").Bind(1, file).Step();
+    transaction.Commit();
+}
+
+void ScoreStore::SetAside(const std::string& file) {
+    Transaction transaction(db);
+    Statement(db, "DELETE FROM started_files WHERE name = ?1").Bind(1, file).Step();
+    transaction.Commit();
 }
 
 std::string ScoreStore::Refusal(const std::string& messageKey, const std::string& name,
@@ -585,7 +683,7 @@ std::string ScoreStore::ClaimRefusal(const std::string& player, const std::strin
     // Addresses allowed before any mail under the name came share it with its first sender: a
     // database rebuilt from the Maildir makes the operator's decisions before it takes the mail.
     if (owned && Statement(db, "SELECT 1 FROM messages WHERE player = ?1").Bind(1, player).Step()) {
-        return "nazwa gracza należy do innego adresu";
+        return kNameOfAnotherAddress;
     }
     return {};
 }
@@ -617,6 +715,13 @@ void ScoreStore::Allow(const std::string& name, const std::string& address) {
     Transaction transaction(db);
     const std::string player = PublishedName(name);
     KeepSpelling(player);
+    // The mails refused for the name are no longer handled: the next run reads them again, and
+    // takes those from the allowed address.
+    Statement(db,
+              "DELETE FROM files WHERE name IN "
+              "(SELECT name FROM owner_refused_files WHERE player_key = ?1)")
+        .Bind(1, NameKey(player))
+        .Step();
     // A removal stays: the allowed address may send under the name, every other one stays out.
     Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
         .Bind(1, player)

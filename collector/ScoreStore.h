@@ -70,8 +70,30 @@ class ScoreStore {
     // refused anyway need not cost. Take decides again, under the write lock.
     std::string Refusal(const std::string& messageKey, const std::string& name,
                         const std::string& sender);
-    // Remembers a rejected file so later runs pass over it; kKnown when it already was.
-    Outcome Reject(const std::string& file, const std::string& reason);
+    // Remembers a rejected file so later runs pass over it; kKnown when it already was. A file
+    // refused because the `player`'s name belongs to another address is read again by the run
+    // after an `allow` for the name.
+    Outcome Reject(const std::string& file, const std::string& reason,
+                   const std::string& player = {});
+
+    // Whether a run has read cur/ whole into this database; into a new one, a run reads it.
+    bool HasReadCur();
+    void MarkCurRead();
+    // The files refused for a name of another address that an `allow` has since opened.
+    std::vector<std::string> FilesToReadAgain();
+    // Remembers an entry that is no readable message; false when it was remembered already.
+    bool SkipOnce(const std::string& file, const std::string& reason);
+
+    // A file begun this many times without being finished is set aside instead.
+    static constexpr int64_t kStartsBeforeSetAside = 2;
+    // Counts, committed, a start of the work on a file; returns the starts before this one that
+    // never finished, and counts none when there are kStartsBeforeSetAside. Remembering the
+    // file's outcome clears them.
+    int64_t Begin(const std::string& file);
+    // Takes back a start: the file waits for a later run.
+    void Postpone(const std::string& file);
+    // Forgets the starts of a file set aside: put back, it is begun afresh.
+    void SetAside(const std::string& file);
 
     // Lets `address` send under the player's name (or one that looks alike) too, even when the
     // player was removed. Allowed before any mail under the name came, it shares the name with
@@ -97,8 +119,10 @@ class ScoreStore {
   private:
     class Statement;
 
-    // Inside a transaction: the Maildir file as handled, rejected when `rejection` is given.
-    void RememberFile(const std::string& file, const std::string* rejection);
+    // Inside a transaction: the Maildir file as handled, rejected when `rejection` is given for
+    // the `player` (published name), if any.
+    void RememberFile(const std::string& file, const std::string* rejection,
+                      const std::string& player = {});
     // Why `sender` may not send under `player`, or "".
     std::string ClaimRefusal(const std::string& player, const std::string& sender);
     // Inside a transaction: why `sender` may not send under `player`, or "" (the first sender
