@@ -190,7 +190,8 @@ void KeyMessagesByDigest(sqlite3* db) {
 // What runs keep for the next, so that a mail is read once: entries skipped (reported once),
 // mails refused for a name another address owns (read again once `allow` opens the name), mails
 // begun and not finished (set aside after their second start), and whether cur/ was read whole.
-// A database that has handled files has had cur/ read whole: every earlier run read it.
+// Earlier versions read cur/ on every run and let a commit lost to a power cut be taken again
+// from there: the first run of this one reads it once more.
 constexpr const char* kRunTables = R"sql(
 CREATE TABLE skipped_files(
     name TEXT PRIMARY KEY,
@@ -206,7 +207,6 @@ CREATE TABLE started_files(
     starts INTEGER NOT NULL
 ) WITHOUT ROWID;
 CREATE TABLE cur_read(whole INTEGER NOT NULL);
-INSERT INTO cur_read(whole) SELECT 1 WHERE EXISTS (SELECT 1 FROM files);
 )sql";
 
 void KeepRunState(sqlite3* db) { Execute(db, kRunTables); }
