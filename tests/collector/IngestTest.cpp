@@ -60,8 +60,8 @@ TEST_F(Ingesting, TakesRejectsAndMovesEveryNewMessageToCurAsSeen) {
               "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312 niezweryfikowany, "
               "gier: 1\n");
 
-    // A second pass finds everything known, prints no rejection again and changes nothing.
-    ExpectCounts(Run(&printed), 2, 0, 2, 0);
+    // A second pass reads nothing of cur/, prints no rejection again and changes nothing.
+    ExpectCounts(Run(&printed), 0, 0, 0, 0);
     EXPECT_EQ(printed, "");
     EXPECT_EQ(Folder("cur"), (std::vector<std::string>{"1.a:2,S", "2.b:2,S"}));
 }
@@ -213,9 +213,9 @@ TEST_F(Ingesting, AMailRefusedForItsSenderOrNameIsRefusedBeforeItsScoresAreRead)
     ExpectCounts(Run(), 1, 1, 0, 0);
     ScoreStore(Database().string()).Remove("Bob");
     const std::vector<HostileMail> mails = {
-        {"eve@x", "Ala", "nazwa gracza należy do innego adresu"},
-        {"", "Ola", "brak adresu nadawcy"},
-        {"bob@x", "Bob", "gracz usunięty z rankingu"},
+        {"eve@x", "Ala", "Ala <eve@x>: nazwa gracza należy do innego adresu"},
+        {"", "Ola", "Ola: brak adresu nadawcy"},
+        {"bob@x", "Bob", "Bob <bob@x>: gracz usunięty z rankingu"},
         {"ola@x", "Ola", "zbyt wiele sekcji wyników"},
     };
     std::string expected;
@@ -226,7 +226,7 @@ TEST_F(Ingesting, AMailRefusedForItsSenderOrNameIsRefusedBeforeItsScoresAreRead)
         expected += "new/" + name + ": " + mails[i].printed + "\n";
     }
     std::string printed;
-    ExpectCounts(Run(&printed), 5, 0, 1, 4);
+    ExpectCounts(Run(&printed), 4, 0, 0, 4);
     EXPECT_EQ(printed, expected);
 }
 

@@ -268,8 +268,8 @@ TEST_F(IngestingRecords, AForgeryIsRefusedWhoeverSendsItAndANameStaysWithItsOwne
     }
     EXPECT_EQ(report.str(), "new/1.forged: Ala: " + kSection + "/Wynik_1=" + raised +
                                 ": wynik inny niż w zapisie gry\n"
-                                "new/2.other: nazwa gracza należy do innego adresu\n"
-                                "new/3.other-forged: nazwa gracza należy do innego adresu\n");
+                                "new/2.other: Ala <eve@x>: nazwa gracza należy do innego adresu\n"
+                                "new/3.other-forged: Ala <eve@x>: nazwa gracza należy do innego adresu\n");
     ScoreStore store(Database().string());
     std::ostringstream all;
     PrintRanking(store.Ranking(true), all);

@@ -77,7 +77,7 @@ send_from_compose_window "$compose"
 close_game_with_yes
 
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
-grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0' "$work/ingest.txt" ||
+grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0, odłożone: 0, czekają: 0' "$work/ingest.txt" ||
     fail "ingest: $(cat "$work/ingest.txt")"
 [ "$(wc -l <"$work/ingest.txt")" = 1 ] || fail "ingest: $(cat "$work/ingest.txt")"
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
@@ -121,7 +121,7 @@ PYTHON
 mv "$maildir/tmp/forged" "$maildir/new/forged"
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
 expected="new/forged: $name: $custom/Wynik_1=$((score + 2)): wynik inny niż w zapisie gry"
-expected+=$'\n''wiadomości: 2, przyjęte: 1, już znane: 1, odrzucone: 0, pominięte: 0'
+expected+=$'\n''wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0, odłożone: 0, czekają: 0'
 [ "$(cat "$work/ingest.txt")" = "$expected" ] || fail "ingest of the forgery: $(cat "$work/ingest.txt")"
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
 [ "$(cat "$work/ranking.txt")" = "$custom_heading"$'\n'"1. $name: $score, gier: 1" ] ||
