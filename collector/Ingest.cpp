@@ -113,18 +113,16 @@ std::string MarkSeen(const fs::path& maildir, const MessageFile& file) {
            std::strerror(error);
 }
 
-// MAILDIR/.Odlozone/new/NAME, its folders made private as the Maildir's are; returns why the
-// move failed, or nothing.
-std::string MoveAside(const fs::path& maildir, const MessageFile& file, fs::path& target) {
-    const fs::path folder = maildir / kSetAsideFolder;
+// Moves the file to MAILDIR/.Odlozone/new/NAME, its folders made private as the Maildir's are;
+// returns why the move failed, or nothing.
+std::string MoveAside(const fs::path& maildir, const MessageFile& file, const fs::path& target) {
     for (const char* sub : {"", "cur", "new", "tmp"}) {
-        if (mkdir((folder / sub).c_str(), 0700) != 0 && errno != EEXIST) {
-            return "nie można utworzyć katalogu " + (folder / sub).string() + ": " +
-                   std::strerror(errno);
+        const fs::path folder = maildir / kSetAsideFolder / sub;
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            return "nie można utworzyć katalogu " + folder.string() + ": " + std::strerror(errno);
         }
     }
-    target = folder / "new" / file.unique;
-    if (rename(file.path.c_str(), target.c_str()) == 0) return {};
+    if (rename(file.path.c_str(), (maildir / target).c_str()) == 0) return {};
     return "nie można odłożyć do " + target.string() + ": " + std::strerror(errno);
 }
 
@@ -310,7 +308,7 @@ class Run {
     }
 
     void SetAside(const MessageFile& file) {
-        fs::path target;
+        const fs::path target = fs::path(kSetAsideFolder) / "new" / file.unique;
         if (const std::string failure = MoveAside(maildir, file, target); !failure.empty()) {
             ++counts.unmoved;
             report.Line(file, failure);

@@ -1,7 +1,12 @@
 // One ingest pass over a real Maildir into a real SQLite file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <sstream>
@@ -228,6 +233,139 @@ TEST_F(Ingesting, AMailRefusedForItsSenderOrNameIsRefusedBeforeItsScoresAreRead)
     std::string printed;
     ExpectCounts(Run(&printed), 4, 0, 0, 4);
     EXPECT_EQ(printed, expected);
+}
+
+// cur/ holds what earlier runs handled: a run does not read it again, but a new database reads it
+// whole, even over several runs when the first is stopped midway.
+TEST_F(Ingesting, OnlyANewDatabaseReadsCurAndReadsItWhole) {
+    Deliver("1.a", ScoreMail("m1@x", "ala@x", Profile("Ala", kOneGame)));
+    ExpectCounts(Run(), 1, 1, 0, 0);
+    // Put there behind the collector's back: no run of this database reads it.
+    WriteFile(Maildir() / "cur" / "2.b:2,S", ScoreMail("m2@x", "ola@x", Profile("Ola", kOneGame)));
+    WriteFile(Maildir() / "cur" / "3.c:2,S", ScoreMail("m3@x", "ela@x", Profile("Ela", kOneGame)));
+    ExpectCounts(Run(), 0, 0, 0, 0);
+
+    std::filesystem::remove(Database());
+    {
+        ScoreStore store(Database().string());
+        std::ostringstream report;
+        int asked = 0;
+        const IngestCounts stopped = Ingest(store, Maildir(), report, [&] { return ++asked > 1; });
+        ExpectCounts(stopped, 1, 1, 0, 0);
+        EXPECT_TRUE(stopped.stopped);
+        EXPECT_EQ(stopped.waiting, 2);
+    }
+    ExpectCounts(Run(), 3, 2, 1, 0);
+    ExpectCounts(Run(), 0, 0, 0, 0);
+    EXPECT_EQ(Ranking(),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n"
+              "1. Ala: 312 niezweryfikowany, gier: 1\n1. Ela: 312 niezweryfikowany, gier: 1\n"
+              "1. Ola: 312 niezweryfikowany, gier: 1\n");
+}
+
+// A run stopped before a message (its deadline, a signal) leaves it and those after it in new/,
+// in order, for the next run; what it did is committed and moved.
+TEST_F(Ingesting, AStoppedRunLeavesTheRestForTheNext) {
+    for (const char* name : {"1.a", "2.b", "3.c"}) {
+        Deliver(name, ScoreMail(std::string("m") + name, "ala@x", Profile("Ala", kOneGame)));
+    }
+    ScoreStore store(Database().string());
+    std::ostringstream report;
+    const IngestCounts none = Ingest(store, Maildir(), report, [] { return true; });
+    ExpectCounts(none, 0, 0, 0, 0);
+    EXPECT_EQ(none.waiting, 3);
+    int asked = 0;
+    const IngestCounts one = Ingest(store, Maildir(), report, [&] { return ++asked > 1; });
+    ExpectCounts(one, 1, 1, 0, 0);
+    EXPECT_EQ(one.waiting, 2);
+    EXPECT_EQ(Folder("new"), (std::vector<std::string>{"2.b", "3.c"}));
+    // The database is new, and cur/ not yet read whole: the message taken is read again, known.
+    ExpectCounts(Ingest(store, Maildir(), report), 3, 2, 1, 0);
+    EXPECT_TRUE(Folder("new").empty());
+    EXPECT_EQ(report.str(), "");
+}
+
+// Records no game could have made, as long as `work` cells × moves of replay, on the largest
+// board: the replay refuses each at its first character, but the budget counts their length.
+std::string HeavyRecords(int64_t work) {
+    const std::string record = "1:" + std::string(29'999, 'A');
+    const int64_t cost = static_cast<int64_t>(record.size() / 2 + 1) * 100 * 100;
+    const int64_t count = (work + cost - 1) / cost;
+    std::string section = "[Wynik_-1_3_100_100_0_0]\r\nLiczba=" + std::to_string(count) + "\r\n";
+    for (int64_t n = 1; n <= count; ++n) {
+        section += "Wynik_" + std::to_string(n) + "=2,0\r\nZapis_" + std::to_string(n) + "=" +
+                   record + "\r\n";
+    }
+    return section;
+}
+
+// One sender's mails full of long records share a budget per run: past it they wait, in order,
+// while another sender's mail after them goes ahead; the next run takes them.
+TEST_F(Ingesting, ASendersMessagesShareAReplayBudgetPerRun) {
+    const std::string heavy = HeavyRecords(kReplayCellMovesPerSender / 2);
+    Deliver("1.a", ScoreMail("m1@x", "ala@x", Profile("Ala", heavy)));
+    Deliver("2.a", ScoreMail("m2@x", "ALA@x", Profile("Ala", heavy)));
+    Deliver("3.a", ScoreMail("m3@x", "ala@x", Profile("Ala", heavy)));
+    Deliver("4.a", ScoreMail("m4@x", "ala@x", Profile("Ala", kOneGame)));
+    Deliver("5.b", ScoreMail("m5@x", "ola@x", Profile("Ola", heavy)));
+    const IngestCounts first = Run();
+    ExpectCounts(first, 3, 3, 0, 0);
+    EXPECT_EQ(first.waiting, 2);
+    EXPECT_FALSE(first.stopped);
+    EXPECT_EQ(Folder("new"), (std::vector<std::string>{"3.a", "4.a"}));
+
+    const IngestCounts second = Run();
+    ExpectCounts(second, 2, 2, 0, 0);
+    EXPECT_EQ(second.waiting, 0);
+    EXPECT_TRUE(Folder("new").empty());
+}
+
+// A file begun twice without being finished, here by a child that the file size limit kills in
+// the middle of the message's transaction, is set aside the third time, with one line, and the
+// queue goes on; put back into new/, it is tried afresh.
+TEST_F(Ingesting, AMessageBegunTwiceWithoutEndIsSetAside) {
+    std::string scores = "[Wynik_3_5_8_8_1_1]\r\nLiczba=5000\r\n";
+    for (int i = 1; i <= 5000; ++i) {
+        scores += "Wynik_" + std::to_string(i) + "=312," + std::to_string(i) + "\r\n";
+    }
+    Deliver("1.big", ScoreMail("m1@x", "ala@x", Profile("Ala", scores)));
+    Deliver("2.a", ScoreMail("m2@x", "ola@x", Profile("Ola", kOneGame)));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const pid_t child = fork();
+        if (child == 0) {
+            ScoreStore store(Database().string());
+            // A few pages more than the log has: the start's commit fits, the 5,000 scores do
+            // not, and the kernel ends the process as it writes them, before their commit.
+            const rlim_t bytes =
+                std::filesystem::file_size(Database().string() + "-wal") + 32 * 1024;
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::ostringstream report;
+            Ingest(store, Maildir(), report);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child finished the message";
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    }
+    EXPECT_EQ(Folder("new"), (std::vector<std::string>{"1.big", "2.a"}));
+
+    std::string printed;
+    const IngestCounts third = Run(&printed);
+    ExpectCounts(third, 1, 1, 0, 0);
+    EXPECT_EQ(third.setAside, 1);
+    EXPECT_TRUE(third.NeedsOperator());
+    EXPECT_EQ(printed, "new/1.big: nie dokończono dwa razy, odłożona do .Odlozone/new/1.big\n");
+    EXPECT_TRUE(Folder("new").empty());
+    EXPECT_TRUE(std::filesystem::exists(Maildir() / ".Odlozone" / "new" / "1.big"));
+    ExpectCounts(Run(), 0, 0, 0, 0);
+
+    std::filesystem::rename(Maildir() / ".Odlozone" / "new" / "1.big", Maildir() / "new" / "1.big");
+    const IngestCounts putBack = Run();
+    ExpectCounts(putBack, 1, 1, 0, 0);
+    EXPECT_EQ(putBack.setAside, 0);
 }
 
 TEST_F(Ingesting, TheReportIsBoundedPerMessageAndPerRun) {
