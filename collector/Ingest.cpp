@@ -128,6 +128,10 @@ std::string MoveAside(const fs::path& maildir, const MessageFile& file, const fs
 
 using Outcome = ScoreStore::Outcome;
 
+// Messages handled are moved to cur/ in groups of this many, each after one wait for the disk:
+// one for every message would cost more than reading it.
+constexpr std::size_t kMovesPerWaitForDisk = 64;
+
 // The replay work each sender's messages have cost in this run; a sender that had one wait has
 // all later ones wait, so that they come in order.
 class SenderBudgets {
@@ -295,16 +299,30 @@ class Run {
     bool HandledAllOfCur() const { return !curWaits; }
 
     IngestCounts Finish() {
+        MoveHandled();
         report.Close();
         return counts;
     }
 
   private:
     void MoveToCur(const MessageFile& file) {
-        if (const std::string failure = MarkSeen(maildir, file); !failure.empty()) {
-            ++counts.unmoved;
-            report.Line(file, failure);
+        handled.push_back(file);
+        if (handled.size() == kMovesPerWaitForDisk) MoveHandled();
+    }
+
+    // cur/ is not read again: a message moves there only once its outcome is on disk. When that
+    // cannot be waited for now, the messages stay in new/, and a later run, knowing them, moves
+    // them.
+    void MoveHandled() {
+        if (!handled.empty() && store.MakeDurable()) {
+            for (const MessageFile& file : handled) {
+                if (const std::string failure = MarkSeen(maildir, file); !failure.empty()) {
+                    ++counts.unmoved;
+                    report.Line(file, failure);
+                }
+            }
         }
+        handled.clear();
     }
 
     void SetAside(const MessageFile& file) {
@@ -323,6 +341,7 @@ class Run {
     const fs::path& maildir;
     Report report;
     SenderBudgets budgets;
+    std::vector<MessageFile> handled;  // committed, not yet moved to cur/
     IngestCounts counts;
     bool curWaits = false;
 };
