@@ -310,11 +310,10 @@ class Run {
         if (handled.size() == kMovesPerWaitForDisk) MoveHandled();
     }
 
-    // cur/ is not read again: a message moves there only once its outcome is on disk. When that
-    // cannot be waited for now, the messages stay in new/, and a later run, knowing them, moves
-    // them.
+    // cur/ is not read again: a message moves there only once its outcome is on disk.
     void MoveHandled() {
-        if (!handled.empty() && store.MakeDurable()) {
+        if (!handled.empty()) {
+            store.MakeDurable();
             for (const MessageFile& file : handled) {
                 if (const std::string failure = MarkSeen(maildir, file); !failure.empty()) {
                     ++counts.unmoved;

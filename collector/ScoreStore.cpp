@@ -603,14 +603,13 @@ void ScoreStore::RememberFile(const std::string& file, const std::string* reject
     }
 }
 
-bool ScoreStore::MakeDurable() {
-    int logged = 0;
-    int copied = 0;
-    const int result =
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, &logged, &copied);
-    if (result == SQLITE_BUSY) return false;
-    if (result != SQLITE_OK) throw StoreError(sqlite3_errmsg(db));
-    return logged == copied;
+void ScoreStore::MakeDurable() {
+    // A commit that waits for the disk puts the whole log there, and every commit before it with
+    // it. The smallest commit there is writes the database's version as it stands: a checkpoint
+    // would do it too, but waits for every reader.
+    Execute(db, "PRAGMA synchronous=FULL");
+    Execute(db, ("PRAGMA user_version = " + std::to_string(kVersion)).c_str());
+    Execute(db, "PRAGMA synchronous=NORMAL");
 }
 
 bool ScoreStore::HasReadCur() { return Statement(db, "SELECT 1 FROM cur_read").Step(); }

@@ -76,9 +76,8 @@ class ScoreStore {
     Outcome Reject(const std::string& file, const std::string& reason,
                    const std::string& player = {});
 
-    // Puts every commit so far on disk, in the database file itself; false when another run or
-    // reader kept it from that for longer than a busy write is waited for.
-    bool MakeDurable();
+    // Puts every commit so far on disk; commits alone return before the disk has them.
+    void MakeDurable();
 
     // Whether a run has read cur/ whole into this database; into a new one, a run reads it.
     bool HasReadCur();
