@@ -228,8 +228,8 @@ std::optional<Outcome> Handle(ScoreStore& store, const MaildirEntry& entry, cons
     if (!budgets.Charge(taken.sender, ReplayWork(submission))) return std::nullopt;
     // The replay holds no lock on the database; the name's owner is asked again under it.
     entryLines = VerifySubmission(submission);
-    const Outcome outcome = store.Take(file.unique, taken.key, taken.sender, submission,
-                                       DeliveryTime(file), reason);
+    const Outcome outcome =
+        store.Take(file.unique, taken.key, taken.sender, submission, DeliveryTime(file), reason);
     if (outcome == Outcome::kRejected) reason = RefusalOf(submission.player, taken.sender, reason);
     return outcome;
 }

@@ -24,10 +24,10 @@ struct IngestCounts {
     long taken = 0;
     long known = 0;
     long rejected = 0;
-    long skipped = 0;    // entries newly found to be no readable regular file, left where they are
-    long setAside = 0;   // begun twice without being finished, moved out of the queue
-    long waiting = 0;    // left for the next run: past their sender's budget, or after a stop
-    long unmoved = 0;    // handled, but could not be moved where they belong
+    long skipped = 0;   // entries newly found to be no readable regular file, left where they are
+    long setAside = 0;  // begun twice without being finished, moved out of the queue
+    long waiting = 0;   // left for the next run: past their sender's budget, or after a stop
+    long unmoved = 0;   // handled, but could not be moved where they belong
     bool stopped = false;  // the run ended before it had looked at every message
 
     // Something for the operator to look at: an entry skipped, a message set aside or not moved.

@@ -214,8 +214,8 @@ void KeepRunState(sqlite3* db) { Execute(db, kRunTables); }
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
-    CreateFirstTables, OwnNames, AddArrivalTimes, AddVerification, KeyNames, KeyMessagesByDigest,
-    KeepRunState,
+    CreateFirstTables,   OwnNames,     AddArrivalTimes, AddVerification, KeyNames,
+    KeyMessagesByDigest, KeepRunState,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
 
@@ -590,9 +590,9 @@ void ScoreStore::RememberFile(const std::string& file, const std::string* reject
     if (rejection != nullptr) insert.Bind(2, *rejection);
     insert.Step();
     // Handled: neither skipped nor begun any more, and refused again only for a reason of now.
-    for (const char* sql : {"DELETE FROM skipped_files WHERE name = ?1",
-                            "DELETE FROM started_files WHERE name = ?1",
-                            "DELETE FROM owner_refused_files WHERE name = ?1"}) {
+    for (const char* sql :
+         {"DELETE FROM skipped_files WHERE name = ?1", "DELETE FROM started_files WHERE name = ?1",
+          "DELETE FROM owner_refused_files WHERE name = ?1"}) {
         Statement(db, sql).Bind(1, file).Step();
     }
     if (rejection != nullptr && *rejection == kNameOfAnotherAddress && !player.empty()) {

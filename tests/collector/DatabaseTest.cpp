@@ -395,7 +395,8 @@ TEST_F(DatabaseFiles, ADatabaseOfThePreviousVersionIsReadAndThenBroughtUpToDate)
     const CollectorRun ingest =
         RunCollector({"ingest", old.string(), Maildir().string()}, scratch.path());
     EXPECT_EQ(ingest.status, 0) << ingest.err;
-    EXPECT_NE(ingest.out.find("new/2.b: Ala <eve@x>: nazwa gracza należy do innego adresu\n"), std::string::npos)
+    EXPECT_NE(ingest.out.find("new/2.b: Ala <eve@x>: nazwa gracza należy do innego adresu\n"),
+              std::string::npos)
         << ingest.out;
     EXPECT_EQ(RunCollector({"ranking", old.string(), "--all"}, scratch.path()).out,
               "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312 niezweryfikowany, "

@@ -220,8 +220,8 @@ TEST_F(StoppedIngest, SigtermEndsTheRunAfterTheMessageInHandWithItsTotals) {
     EXPECT_EQ(stopped.messages + stopped.waiting, kMails);
     EXPECT_EQ(static_cast<long>(Folder("new").size()), stopped.waiting);
 
-    const CollectorRun rest = RunCollector({"ingest", Database().string(), Maildir().string()},
-                                           scratch.path());
+    const CollectorRun rest =
+        RunCollector({"ingest", Database().string(), Maildir().string()}, scratch.path());
     EXPECT_EQ(rest.status, 0) << rest.err;
     const Ending finished = EndingOf("\n" + rest.out);
     EXPECT_EQ(finished.messages, stopped.waiting);
@@ -235,8 +235,8 @@ TEST_F(StoppedIngest, TheDeadlineEndsTheRunTheSameWay) {
     Deliver("1.a", "From: <z@x>\n\nbez wyników\n");
     Deliver("2.b", "From: <z@x>\n\nbez wyników\n");
     const std::string db = Database().string(), maildir = Maildir().string();
-    const CollectorRun ended = RunCollector({"ingest", db, maildir, "--deadline", "0"},
-                                            scratch.path());
+    const CollectorRun ended =
+        RunCollector({"ingest", db, maildir, "--deadline", "0"}, scratch.path());
     EXPECT_EQ(ended.status, 0) << ended.err;
     EXPECT_EQ(ended.out,
               "koniec czasu przebiegu, reszta w następnym przebiegu\n"
@@ -245,13 +245,13 @@ TEST_F(StoppedIngest, TheDeadlineEndsTheRunTheSameWay) {
     EXPECT_EQ(Folder("new"), (std::vector<std::string>{"1.a", "2.b"}));
     for (const char* wrong : {"-1", "", "8m", "99999999999"}) {
         SCOPED_TRACE(wrong);
-        const CollectorRun refused = RunCollector({"ingest", db, maildir, "--deadline", wrong},
-                                                  scratch.path());
+        const CollectorRun refused =
+            RunCollector({"ingest", db, maildir, "--deadline", wrong}, scratch.path());
         EXPECT_EQ(refused.status, 2);
         EXPECT_EQ(refused.out, "");
     }
-    const CollectorRun whole = RunCollector({"ingest", db, maildir, "--deadline", "600"},
-                                            scratch.path());
+    const CollectorRun whole =
+        RunCollector({"ingest", db, maildir, "--deadline", "600"}, scratch.path());
     EXPECT_EQ(whole.status, 0) << whole.err;
     EXPECT_TRUE(Folder("new").empty());
 }

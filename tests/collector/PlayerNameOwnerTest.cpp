@@ -196,8 +196,9 @@ TEST_F(PlayerNameOwner, LookAlikeNamesAreOneName) {
         SCOPED_TRACE(step.what);
         const int file = delivered + 1;
         EXPECT_EQ(Mail(step.sender, step.gracz, true),
-                  step.taken ? Taken()
-                             : Rejected(file, CanonicalName(step.gracz) + " <eve@x>: " + otherAddress));
+                  step.taken
+                      ? Taken()
+                      : Rejected(file, CanonicalName(step.gracz) + " <eve@x>: " + otherAddress));
     }
     EXPECT_EQ(Collector({"ranking", Database().string(), "--all"}),
               "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n"
@@ -213,7 +214,8 @@ TEST_F(PlayerNameOwner, LookAlikeNamesAreOneName) {
     EXPECT_EQ(Mail("eve@x", "ala", true), Totals(10, 10));
     EXPECT_EQ(Collector({"remove", Database().string(), "ala"}),
               "gracz Ala: usunięty, wyników: 1\n");
-    EXPECT_EQ(Mail("ala@x", "Ala", true), Rejected(next + 1, "Ala <ala@x>: gracz usunięty z rankingu"));
+    EXPECT_EQ(Mail("ala@x", "Ala", true),
+              Rejected(next + 1, "Ala <ala@x>: gracz usunięty z rankingu"));
 }
 
 // A name of more characters than the game sends is refused rather than cut to one that another

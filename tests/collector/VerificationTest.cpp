@@ -266,10 +266,11 @@ TEST_F(IngestingRecords, AForgeryIsRefusedWhoeverSendsItAndANameStaysWithItsOwne
         EXPECT_EQ(counts.taken, 2);
         EXPECT_EQ(counts.rejected, 2);
     }
-    EXPECT_EQ(report.str(), "new/1.forged: Ala: " + kSection + "/Wynik_1=" + raised +
-                                ": wynik inny niż w zapisie gry\n"
-                                "new/2.other: Ala <eve@x>: nazwa gracza należy do innego adresu\n"
-                                "new/3.other-forged: Ala <eve@x>: nazwa gracza należy do innego adresu\n");
+    EXPECT_EQ(report.str(),
+              "new/1.forged: Ala: " + kSection + "/Wynik_1=" + raised +
+                  ": wynik inny niż w zapisie gry\n"
+                  "new/2.other: Ala <eve@x>: nazwa gracza należy do innego adresu\n"
+                  "new/3.other-forged: Ala <eve@x>: nazwa gracza należy do innego adresu\n");
     ScoreStore store(Database().string());
     std::ostringstream all;
     PrintRanking(store.Ranking(true), all);
