@@ -180,7 +180,7 @@ Ending EndingOf(const std::string& report) {
     Ending ending;
     if (lines.size() < 2) return ending;
     ending.why = lines[lines.size() - 2];
-    std::sscanf(lines.back().c_str(),  // NOLINT(cert-err34-c): a mismatch leaves -1
+    std::sscanf(lines.back().c_str(),
                 "wiadomości: %ld, przyjęte: 0, już znane: 0, odrzucone: %ld, pominięte: 0, "
                 "odłożone: 0, czekają: %ld",
                 &ending.messages, &ending.rejected, &ending.waiting);

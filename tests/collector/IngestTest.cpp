@@ -337,7 +337,7 @@ TEST_F(Ingesting, AMessageBegunTwiceWithoutEndIsSetAside) {
             // A few pages more than the log has: the start's commit fits, the 5,000 scores do
             // not, and the kernel ends the process as it writes them, before their commit.
             const rlim_t bytes =
-                std::filesystem::file_size(Database().string() + "-wal") + 32 * 1024;
+                std::filesystem::file_size(Database().string() + "-wal") + 32 * rlim_t{1024};
             const rlimit limit{bytes, bytes};
             setrlimit(RLIMIT_FSIZE, &limit);
             std::ostringstream report;
