@@ -80,8 +80,11 @@ std::vector<MessageFile> ListMessages(ScoreStore& store, const fs::path& maildir
     if (wholeCur) {
         ListFolder(maildir, "cur", nullptr, files);
     } else if (const std::vector<std::string> again = store.FilesToReadAgain(); !again.empty()) {
-        const std::set<std::string> wanted(again.begin(), again.end());
+        std::set<std::string> wanted(again.begin(), again.end());
         ListFolder(maildir, "cur", &wanted, files);
+        // Those deleted from the Maildir meanwhile are not looked for again.
+        for (const MessageFile& file : files) wanted.erase(file.unique);
+        for (const std::string& gone : wanted) store.ForgetRefused(gone);
     }
     // Delivery order, roughly: Maildir names begin with the time of delivery. Sorting on the part
     // without flags keeps the two names of one message side by side.
@@ -263,8 +266,14 @@ class Run {
         }
         std::string reason;
         std::vector<std::string> entryLines;
-        const std::optional<Outcome> outcome =
-            Handle(store, entry, file, budgets, reason, entryLines);
+        std::optional<Outcome> outcome;
+        try {
+            outcome = Handle(store, entry, file, budgets, reason, entryLines);
+        } catch (const StoreError&) {
+            // The database failed, not the message (a full disk, say): the start is not its.
+            store.Postpone(file.unique);
+            throw;
+        }
         if (!outcome) {
             store.Postpone(file.unique);
             ++counts.waiting;

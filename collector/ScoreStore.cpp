@@ -629,6 +629,12 @@ std::vector<std::string> ScoreStore::FilesToReadAgain() {
     return names;
 }
 
+void ScoreStore::ForgetRefused(const std::string& file) {
+    Transaction transaction(db);
+    Statement(db, "DELETE FROM owner_refused_files WHERE name = ?1").Bind(1, file).Step();
+    transaction.Commit();
+}
+
 bool ScoreStore::SkipOnce(const std::string& file, const std::string& reason) {
     Transaction transaction(db);
     Statement(db, "INSERT OR IGNORE INTO skipped_files(name, reason) VALUES(?1, ?2)")

@@ -84,6 +84,8 @@ class ScoreStore {
     void MarkCurRead();
     // The files refused for a name of another address that an `allow` has since opened.
     std::vector<std::string> FilesToReadAgain();
+    // Stops looking for such a file: it is gone from the Maildir.
+    void ForgetRefused(const std::string& file);
     // Remembers an entry that is no readable message; false when it was remembered already.
     bool SkipOnce(const std::string& file, const std::string& reason);
 

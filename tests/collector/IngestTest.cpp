@@ -262,6 +262,33 @@ TEST_F(Ingesting, OnlyANewDatabaseReadsCurAndReadsItWhole) {
               "1. Ola: 312 niezweryfikowany, gier: 1\n");
 }
 
+// A mail refused because another address owns its name is remembered: after `allow` the next
+// run reads it again from cur/, whatever flags a mail client gave it there, without a resend. One
+// deleted from the Maildir meanwhile is looked for once.
+TEST_F(Ingesting, AMailRefusedForAnOwnedNameIsTakenOnceTheNameIsAllowed) {
+    Deliver("1.a", ScoreMail("m1@x", "ala@x", Profile("Ala", kOneGame)));
+    Deliver("2.e", ScoreMail("m2@x", "eve@x", Profile("ALA", kTwoGames)));
+    Deliver("3.e", ScoreMail("m3@x", "eve@x", Profile("Ala", kOneGame)));
+    std::string printed;
+    ExpectCounts(Run(&printed), 3, 1, 0, 2);
+    EXPECT_EQ(printed,
+              "new/2.e: ALA <eve@x>: nazwa gracza należy do innego adresu\n"
+              "new/3.e: Ala <eve@x>: nazwa gracza należy do innego adresu\n");
+    std::filesystem::rename(Maildir() / "cur" / "2.e:2,S", Maildir() / "cur" / "2.e:2,RS");
+    std::filesystem::remove(Maildir() / "cur" / "3.e:2,S");
+    ExpectCounts(Run(), 0, 0, 0, 0);  // nothing opened yet
+
+    ScoreStore(Database().string()).Allow("ala", "EVE@x");
+    ExpectCounts(Run(&printed), 1, 1, 0, 0);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(Folder("cur"), (std::vector<std::string>{"1.a:2,S", "2.e:2,RS"}));
+    EXPECT_TRUE(ScoreStore(Database().string()).FilesToReadAgain().empty());
+    ExpectCounts(Run(), 0, 0, 0, 0);
+    EXPECT_EQ(Ranking(),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 500 niezweryfikowany, "
+              "gier: 2\n");
+}
+
 // A run stopped before a message (its deadline, a signal) leaves it and those after it in new/,
 // in order, for the next run; what it did is committed and moved.
 TEST_F(Ingesting, AStoppedRunLeavesTheRestForTheNext) {
