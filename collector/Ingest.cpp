@@ -122,11 +122,13 @@ std::string MoveAside(const fs::path& maildir, const MessageFile& file, const fs
     for (const char* sub : {"", "cur", "new", "tmp"}) {
         const fs::path folder = maildir / kSetAsideFolder / sub;
         if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            return "nie można utworzyć katalogu " + folder.string() + ": " + std::strerror(errno);
+            const int error = errno;
+            return "nie można utworzyć katalogu " + folder.string() + ": " + std::strerror(error);
         }
     }
     if (rename(file.path.c_str(), (maildir / target).c_str()) == 0) return {};
-    return "nie można odłożyć do " + target.string() + ": " + std::strerror(errno);
+    const int error = errno;
+    return "nie można odłożyć do " + target.string() + ": " + std::strerror(error);
 }
 
 using Outcome = ScoreStore::Outcome;
