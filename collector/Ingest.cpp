@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,22 +52,39 @@ int64_t DeliveryTime(const MessageFile& file) {
     return std::time(nullptr);
 }
 
+// The entries of one folder of the Maildir; `wanted`, when given, picks them by unique name.
 // Files whose name starts with a dot are not messages, by the Maildir convention. Entries of
 // every kind are listed: what is no message is reported when it is read.
-std::vector<MessageFile> ListMessages(const fs::path& maildir) {
+void ListFolder(const fs::path& maildir, const char* folder, const std::set<std::string>* wanted,
+                std::vector<MessageFile>& files) {
+    std::error_code error;
+    fs::directory_iterator it(maildir / folder, error);
+    if (error) {
+        throw MaildirError("nie można odczytać katalogu " + (maildir / folder).string() + ": " +
+                           error.message());
+    }
+    for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.front() == '.') continue;
+        std::string unique = UniquePart(name);
+        if (wanted != nullptr && !wanted->contains(unique)) continue;
+        files.push_back({entry.path(), folder, name, std::move(unique)});
+    }
+}
+
+// new/ whole; of cur/, which holds the messages handled before, everything for a database that
+// has not read it whole, else only the files the database asks for again.
+std::vector<MessageFile> ListMessages(ScoreStore& store, const fs::path& maildir, bool wholeCur) {
     std::vector<MessageFile> files;
-    for (const char* folder : {"new", "cur"}) {
-        std::error_code error;
-        fs::directory_iterator it(maildir / folder, error);
-        if (error) {
-            throw MaildirError("nie można odczytać katalogu " + (maildir / folder).string() + ": " +
-                               error.message());
-        }
-        for (const fs::directory_entry& entry : it) {
-            const std::string name = entry.path().filename().string();
-            if (name.empty() || name.front() == '.') continue;
-            files.push_back({entry.path(), folder, name, UniquePart(name)});
-        }
+    ListFolder(maildir, "new", nullptr, files);
+    if (wholeCur) {
+        ListFolder(maildir, "cur", nullptr, files);
+    } else if (const std::vector<std::string> again = store.FilesToReadAgain(); !again.empty()) {
+        std::set<std::string> wanted(again.begin(), again.end());
+        ListFolder(maildir, "cur", &wanted, files);
+        // Those deleted from the Maildir meanwhile are not looked for again.
+        for (const MessageFile& file : files) wanted.erase(file.unique);
+        for (const std::string& gone : wanted) store.ForgetRefused(gone);
     }
     // Delivery order, roughly: Maildir names begin with the time of delivery. Sorting on the part
     // without flags keeps the two names of one message side by side.
@@ -96,7 +116,56 @@ std::string MarkSeen(const fs::path& maildir, const MessageFile& file) {
            std::strerror(error);
 }
 
+// Moves the file to MAILDIR/.Odlozone/new/NAME, its folders made private as the Maildir's are;
+// returns why the move failed, or nothing.
+std::string MoveAside(const fs::path& maildir, const MessageFile& file, const fs::path& target) {
+    for (const char* sub : {"", "cur", "new", "tmp"}) {
+        const fs::path folder = maildir / kSetAsideFolder / sub;
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            const int error = errno;
+            return "nie można utworzyć katalogu " + folder.string() + ": " + std::strerror(error);
+        }
+    }
+    if (rename(file.path.c_str(), (maildir / target).c_str()) == 0) return {};
+    const int error = errno;
+    return "nie można odłożyć do " + target.string() + ": " + std::strerror(error);
+}
+
 using Outcome = ScoreStore::Outcome;
+
+// Messages handled are moved to cur/ in groups of this many, each after one wait for the disk:
+// one for every message would cost more than reading it.
+constexpr std::size_t kMovesPerWaitForDisk = 64;
+
+// The replay work each sender's messages have cost in this run; a sender that had one wait has
+// all later ones wait, so that they come in order.
+class SenderBudgets {
+  public:
+    // Whether the sender's message of `work` may go ahead; it is then counted.
+    bool Charge(const std::string& sender, int64_t work) {
+        std::string key = sender;
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+        int64_t& spent = spentBy[key];
+        // The first message of a sender always goes: one message's work has its own bound.
+        if (spent > 0 && spent + work > kReplayCellMovesPerSender) {
+            spent = kReplayCellMovesPerSender + 1;
+            return false;
+        }
+        spent += work;
+        return true;
+    }
+
+  private:
+    std::map<std::string, int64_t> spentBy;
+};
+
+// "Ala <ala@example.org>: reason": what `allow` needs, with the reason.
+std::string RefusalOf(const std::string& player, const std::string& sender,
+                      const std::string& reason) {
+    if (sender.empty()) return player + ": " + reason;
+    return player + " <" + sender + ">: " + reason;
+}
 
 // The lines about messages, up to kMaxReportLines; the rest are counted for one closing line.
 class Report {
@@ -132,9 +201,10 @@ class Report {
 };
 
 // Reads, decides and records one message; the rejection, if any, goes to `reason`, and the
-// verification's word on single entries to `entryLines`.
-Outcome Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& file,
-               std::string& reason, std::vector<std::string>& entryLines) {
+// verification's word on single entries to `entryLines`. Nothing when it waits for the next run.
+std::optional<Outcome> Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& file,
+                              SenderBudgets& budgets, std::string& reason,
+                              std::vector<std::string>& entryLines) {
     if (entry.kind == MaildirEntry::Kind::kTooLarge) {
         reason = kMessageTooLarge;
         return store.Reject(file.unique, reason);
@@ -146,50 +216,74 @@ Outcome Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& 
     }
     Mail& taken = std::get<Mail>(mail);
     // A mail refused for its sender or name is refused before its scores are read or replayed.
+    std::string refusedPlayer;
     const auto refusal = [&](const std::string& player, const std::string& playerKey) {
-        return store.Refusal(taken.key, player, taken.sender, playerKey);
+        std::string why = store.Refusal(taken.key, player, taken.sender, playerKey);
+        if (!why.empty()) refusedPlayer = player;
+        return why;
     };
-    std::variant<Submission, Rejection> submission =
-        ReadSubmission(std::move(taken.attachment), refusal);
-    if (auto* rejection = std::get_if<Rejection>(&submission)) {
-        reason = rejection->reason;
-        return store.Reject(file.unique, reason);
+    std::variant<Submission, Rejection> read = ReadSubmission(std::move(taken.attachment), refusal);
+    if (auto* rejection = std::get_if<Rejection>(&read)) {
+        const Outcome outcome = store.Reject(file.unique, rejection->reason, refusedPlayer);
+        reason = refusedPlayer.empty() ? rejection->reason
+                                       : RefusalOf(refusedPlayer, taken.sender, rejection->reason);
+        return outcome;
     }
+    Submission& submission = std::get<Submission>(read);
+    if (!budgets.Charge(taken.sender, ReplayWork(submission))) return std::nullopt;
     // The replay holds no lock on the database; the name's owner is asked again under it.
-    entryLines = VerifySubmission(std::get<Submission>(submission));
-    return store.Take(file.unique, taken.key, taken.sender, std::get<Submission>(submission),
-                      DeliveryTime(file), reason);
+    entryLines = VerifySubmission(submission);
+    const Outcome outcome =
+        store.Take(file.unique, taken.key, taken.sender, submission, DeliveryTime(file), reason);
+    if (outcome == Outcome::kRejected) reason = RefusalOf(submission.player, taken.sender, reason);
+    return outcome;
 }
 
-}  // namespace
+// One run's walk over its messages, with what it has counted.
+class Run {
+  public:
+    Run(ScoreStore& scoreStore, const fs::path& maildirPath, std::ostream& out)
+        : store(scoreStore), maildir(maildirPath), report(out) {}
 
-IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& out) {
-    IngestCounts counts;
-    Report report(out);
-    const auto moveToCur = [&](const MessageFile& file) {
-        if (const std::string failure = MarkSeen(maildir, file); !failure.empty()) {
-            report.Line(file, failure);
-        }
-    };
-    for (const MessageFile& file : ListMessages(maildir)) {
+    void File(const MessageFile& file) {
         if (store.KnowsFile(file.unique)) {
             ++counts.messages;
             ++counts.known;
-            moveToCur(file);
-            continue;
+            MoveToCur(file);
+            return;
         }
         const MaildirEntry entry = ReadMaildirEntry(file.path);
-        if (entry.kind == MaildirEntry::Kind::kGone) continue;
+        if (entry.kind == MaildirEntry::Kind::kGone) return;
         if (entry.kind == MaildirEntry::Kind::kSkipped) {
-            ++counts.skipped;
-            report.Line(file, entry.reason + ", pominięte");
-            continue;
+            // Reported once: it stays where it is, and every later run passes it in silence.
+            if (store.SkipOnce(file.unique, entry.reason)) {
+                ++counts.skipped;
+                report.Line(file, entry.reason + ", pominięte");
+            }
+            return;
         }
-        ++counts.messages;
+        if (store.Begin(file.unique) >= ScoreStore::kStartsBeforeSetAside) {
+            SetAside(file);
+            return;
+        }
         std::string reason;
         std::vector<std::string> entryLines;
-        const Outcome outcome = Handle(store, entry, file, reason, entryLines);
-        switch (outcome) {
+        std::optional<Outcome> outcome;
+        try {
+            outcome = Handle(store, entry, file, budgets, reason, entryLines);
+        } catch (const StoreError&) {
+            // The database failed, not the message (a full disk, say): the start is not its.
+            store.Postpone(file.unique);
+            throw;
+        }
+        if (!outcome) {
+            store.Postpone(file.unique);
+            ++counts.waiting;
+            curWaits = curWaits || file.folder == "cur";
+            return;
+        }
+        ++counts.messages;
+        switch (*outcome) {
             case Outcome::kKnown:
                 ++counts.known;
                 break;
@@ -202,8 +296,81 @@ IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& ou
                 report.EntryLines(file, entryLines);
                 break;
         }
-        moveToCur(file);
+        MoveToCur(file);
     }
-    report.Close();
-    return counts;
+
+    // The run ends before these files: they wait for the next.
+    void Stop(long left) {
+        counts.stopped = true;
+        counts.waiting += left;
+        curWaits = true;
+    }
+
+    // Whether every message of cur/ that the run listed was handled.
+    bool HandledAllOfCur() const { return !curWaits; }
+
+    IngestCounts Finish() {
+        MoveHandled();
+        report.Close();
+        return counts;
+    }
+
+  private:
+    void MoveToCur(const MessageFile& file) {
+        handled.push_back(file);
+        if (handled.size() == kMovesPerWaitForDisk) MoveHandled();
+    }
+
+    // cur/ is not read again: a message moves there only once its outcome is on disk.
+    void MoveHandled() {
+        if (!handled.empty()) {
+            store.MakeDurable();
+            for (const MessageFile& file : handled) {
+                if (const std::string failure = MarkSeen(maildir, file); !failure.empty()) {
+                    ++counts.unmoved;
+                    report.Line(file, failure);
+                }
+            }
+        }
+        handled.clear();
+    }
+
+    void SetAside(const MessageFile& file) {
+        const fs::path target = fs::path(kSetAsideFolder) / "new" / file.unique;
+        if (const std::string failure = MoveAside(maildir, file, target); !failure.empty()) {
+            ++counts.unmoved;
+            report.Line(file, failure);
+            return;
+        }
+        store.SetAside(file.unique);
+        ++counts.setAside;
+        report.Line(file, "nie dokończono dwa razy, odłożona do " + target.string());
+    }
+
+    ScoreStore& store;
+    const fs::path& maildir;
+    Report report;
+    SenderBudgets budgets;
+    std::vector<MessageFile> handled;  // committed, not yet moved to cur/
+    IngestCounts counts;
+    bool curWaits = false;
+};
+
+}  // namespace
+
+IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& out,
+                    const StopRequest& stop) {
+    const bool wholeCur = !store.HasReadCur();
+    const std::vector<MessageFile> files = ListMessages(store, maildir, wholeCur);
+    Run run(store, maildir, out);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (stop && stop()) {
+            run.Stop(static_cast<long>(files.size() - i));
+            break;
+        }
+        run.File(files[i]);
+    }
+    // A new database has now read cur/ whole, unless the run ended before it did.
+    if (wholeCur && run.HandledAllOfCur()) store.MarkCurRead();
+    return run.Finish();
 }

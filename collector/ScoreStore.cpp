@@ -247,14 +247,41 @@ void AddDealsOfTheDay(sqlite3* db) {
             "drawn_at INTEGER NOT NULL) WITHOUT ROWID");
 }
 
+// What runs keep for the next, so that a mail is read once: entries skipped (reported once),
+// mails refused for a name another address owns (read again once `allow` opens the name), mails
+// begun and not finished (set aside after their second start), and whether cur/ was read whole.
+// Earlier versions read cur/ on every run and let a commit lost to a power cut be taken again
+// from there: the first run of this one reads it once more.
+constexpr const char* kRunTables = R"sql(
+CREATE TABLE skipped_files(
+    name TEXT PRIMARY KEY,
+    reason TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE owner_refused_files(
+    name TEXT PRIMARY KEY,
+    player_key TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX owner_refused_by_player ON owner_refused_files(player_key);
+CREATE TABLE started_files(
+    name TEXT PRIMARY KEY,
+    starts INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE cur_read(whole INTEGER NOT NULL);
+)sql";
+
+void KeepRunState(sqlite3* db) { Execute(db, kRunTables); }
+
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
     CreateFirstTables,         OwnNames,         AddArrivalTimes,
     AddVerification,           KeyNames,         KeyMessagesByDigest,
-    OwnNamesByKeyAndKeepGames, AddDealsOfTheDay,
+    OwnNamesByKeyAndKeepGames, AddDealsOfTheDay, KeepRunState,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
+
+// The refusal that `allow` can lift for the mails it refused: they are remembered by name.
+constexpr const char* kNameOfAnotherAddress = "nazwa gracza należy do innego adresu";
 
 // Addresses are compared without regard to ASCII letter case, as mail servers deliver them.
 std::string AddressKey(std::string address) {
@@ -535,8 +562,8 @@ ScoreStore::ScoreStore(const std::string& path, Access access) {
         if (access != Access::kReadOnly) RefuseIfDamaged(db);
         RefuseIfNewer(db);
         if (access == Access::kReadOnly) return;
-        // The write-ahead log lets a commit return without waiting for the disk; a commit lost
-        // to a power cut is taken again from cur/, which every run reads.
+        // The write-ahead log lets a commit return without waiting for the disk; the messages
+        // moved to cur/, which runs do not read again, are put on disk first (MakeDurable).
         SwitchToWriteAheadLog(db);
         Execute(db, "PRAGMA synchronous=NORMAL");
         BringUpToDate(db);
@@ -572,7 +599,7 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
     rejection = ClaimRefusal(player, sender, keyHash);
     if (rejection.empty()) rejection = CopyRefusal(player, submission, games);
     if (!rejection.empty()) {
-        RememberFile(file, &rejection);
+        RememberFile(file, &rejection, player);
         transaction.Commit();
         return Outcome::kRejected;
     }
@@ -620,19 +647,104 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
     return Outcome::kTaken;
 }
 
-ScoreStore::Outcome ScoreStore::Reject(const std::string& file, const std::string& reason) {
+ScoreStore::Outcome ScoreStore::Reject(const std::string& file, const std::string& reason,
+                                       const std::string& player) {
     Transaction transaction(db);
     if (KnowsFile(file)) return Outcome::kKnown;
-    RememberFile(file, &reason);
+    RememberFile(file, &reason, player.empty() ? player : PublishedName(player));
     transaction.Commit();
     return Outcome::kRejected;
 }
 
-void ScoreStore::RememberFile(const std::string& file, const std::string* rejection) {
+void ScoreStore::RememberFile(const std::string& file, const std::string* rejection,
+                              const std::string& player) {
     Statement insert(db, "INSERT INTO files(name, rejection) VALUES(?1, ?2)");
     insert.Bind(1, file);
     if (rejection != nullptr) insert.Bind(2, *rejection);
     insert.Step();
+    // Handled: neither skipped nor begun any more, and refused again only for a reason of now.
+    for (const char* sql :
+         {"DELETE FROM skipped_files WHERE name = ?1", "DELETE FROM started_files WHERE name = ?1",
+          "DELETE FROM owner_refused_files WHERE name = ?1"}) {
+        Statement(db, sql).Bind(1, file).Step();
+    }
+    if (rejection != nullptr && *rejection == kNameOfAnotherAddress && !player.empty()) {
+        Statement(db, "INSERT INTO owner_refused_files(name, player_key) VALUES(?1, ?2)")
+            .Bind(1, file)
+            .Bind(2, NameKey(player))
+            .Step();
+    }
+}
+
+void ScoreStore::MakeDurable() {
+    // A commit that waits for the disk puts the whole log there, and every commit before it with
+    // it. The smallest commit there is writes the database's version as it stands: a checkpoint
+    // would do it too, but waits for every reader.
+    Execute(db, "PRAGMA synchronous=FULL");
+    Execute(db, ("PRAGMA user_version = " + std::to_string(kVersion)).c_str());
+    Execute(db, "PRAGMA synchronous=NORMAL");
+}
+
+bool ScoreStore::HasReadCur() { return Statement(db, "SELECT 1 FROM cur_read").Step(); }
+
+void ScoreStore::MarkCurRead() {
+    Transaction transaction(db);
+    if (!HasReadCur()) Statement(db, "INSERT INTO cur_read(whole) VALUES(1)").Step();
+    transaction.Commit();
+}
+
+std::vector<std::string> ScoreStore::FilesToReadAgain() {
+    Statement select(db,
+                     "SELECT name FROM owner_refused_files "
+                     "WHERE name NOT IN (SELECT name FROM files) ORDER BY name");
+    std::vector<std::string> names;
+    while (select.Step()) names.push_back(select.Text("name"));
+    return names;
+}
+
+void ScoreStore::ForgetRefused(const std::string& file) {
+    Transaction transaction(db);
+    Statement(db, "DELETE FROM owner_refused_files WHERE name = ?1").Bind(1, file).Step();
+    transaction.Commit();
+}
+
+bool ScoreStore::SkipOnce(const std::string& file, const std::string& reason) {
+    Transaction transaction(db);
+    Statement(db, "INSERT OR IGNORE INTO skipped_files(name, reason) VALUES(?1, ?2)")
+        .Bind(1, file)
+        .Bind(2, reason)
+        .Step();
+    const bool first = sqlite3_changes64(db) > 0;
+    transaction.Commit();
+    return first;
+}
+
+int64_t ScoreStore::Begin(const std::string& file) {
+    Transaction transaction(db);
+    Statement select(db, "SELECT starts FROM started_files WHERE name = ?1");
+    const int64_t before = select.Bind(1, file).Step() ? select.Int("starts") : 0;
+    if (before >= kStartsBeforeSetAside) return before;
+    Statement(db, "INSERT OR REPLACE INTO started_files(name, starts) VALUES(?1, ?2)")
+        .Bind(1, file)
+        .Bind(2, before + 1)
+        .Step();
+    transaction.Commit();
+    return before;
+}
+
+void ScoreStore::Postpone(const std::string& file) {
+    Transaction transaction(db);
+    Statement(db, "UPDATE started_files SET starts = starts - 1 WHERE name = ?1")
+        .Bind(1, file)
+        .Step();
+    Statement(db, "DELETE FROM started_files WHERE name = ?1 AND starts <= 0").Bind(1, file).Step();
+    transaction.Commit();
+}
+
+void ScoreStore::SetAside(const std::string& file) {
+    Transaction transaction(db);
+    Statement(db, "DELETE FROM started_files WHERE name = ?1").Bind(1, file).Step();
+    transaction.Commit();
 }
 
 std::string ScoreStore::Refusal(const std::string& messageKey, const std::string& name,
@@ -678,8 +790,7 @@ std::string ScoreStore::ClaimRefusal(const std::string& player, const std::strin
     Statement ownerKey(db, "SELECT key_hash FROM player_keys WHERE player = ?1");
     if (ownerKey.Bind(1, player).Step()) {
         if (ownerKey.Text("key_hash") == keyHash) return {};
-        return player + ": nazwa gracza należy do innego klucza, nadawca " +
-               (sender.empty() ? "nieznany" : sender);
+        return "nazwa gracza należy do innego klucza";
     }
     const std::string address = AddressKey(sender);
     Statement owners(db, "SELECT address = ?2 AS is_sender FROM addresses WHERE player = ?1");
@@ -701,7 +812,7 @@ std::string ScoreStore::ClaimRefusal(const std::string& player, const std::strin
     // Addresses allowed before any mail under the name came share it with its first sender: a
     // database rebuilt from the Maildir makes the operator's decisions before it takes the mail.
     if (owned && Statement(db, "SELECT 1 FROM messages WHERE player = ?1").Bind(1, player).Step()) {
-        return "nazwa gracza należy do innego adresu";
+        return kNameOfAnotherAddress;
     }
     return {};
 }
@@ -713,7 +824,7 @@ std::string ScoreStore::CopyRefusal(const std::string& player, const Submission&
         if (!games[i]) continue;
         if (owner.Bind(1, games[i]->id).Step() && owner.Text("player") != player) {
             const SubmittedScore& entry = submission.scores[i];
-            return player + ": " + SectionOf(entry.combination) + "/" + EntryKey(entry.entry) +
+            return SectionOf(entry.combination) + "/" + EntryKey(entry.entry) +
                    ": kopia gry gracza " + owner.Text("player");
         }
         owner.Reset();
@@ -781,6 +892,13 @@ void ScoreStore::Allow(const std::string& name, const std::string& address) {
     Transaction transaction(db);
     const std::string player = PublishedName(name);
     KeepSpelling(player);
+    // The mails refused for the name are no longer handled: the next run reads them again, and
+    // takes those from the allowed address.
+    Statement(db,
+              "DELETE FROM files WHERE name IN "
+              "(SELECT name FROM owner_refused_files WHERE player_key = ?1)")
+        .Bind(1, NameKey(player))
+        .Step();
     // A removal stays: the allowed address may send under the name, every other one stays out.
     Statement(db, "INSERT OR IGNORE INTO addresses(player, address) VALUES(?1, ?2)")
         .Bind(1, player)

@@ -83,8 +83,35 @@ class ScoreStore {
     // refused anyway need not cost. Take decides again, under the write lock.
     std::string Refusal(const std::string& messageKey, const std::string& name,
                         const std::string& sender, const std::string& playerKey);
-    // Remembers a rejected file so later runs pass over it; kKnown when it already was.
-    Outcome Reject(const std::string& file, const std::string& reason);
+    // Remembers a rejected file so later runs pass over it; kKnown when it already was. A file
+    // refused because the `player`'s name belongs to another address is read again by the run
+    // after an `allow` for the name.
+    Outcome Reject(const std::string& file, const std::string& reason,
+                   const std::string& player = {});
+
+    // Puts every commit so far on disk; commits alone return before the disk has them.
+    void MakeDurable();
+
+    // Whether a run has read cur/ whole into this database; into a new one, a run reads it.
+    bool HasReadCur();
+    void MarkCurRead();
+    // The files refused for a name of another address that an `allow` has since opened.
+    std::vector<std::string> FilesToReadAgain();
+    // Stops looking for such a file: it is gone from the Maildir.
+    void ForgetRefused(const std::string& file);
+    // Remembers an entry that is no readable message; false when it was remembered already.
+    bool SkipOnce(const std::string& file, const std::string& reason);
+
+    // A file begun this many times without being finished is set aside instead.
+    static constexpr int64_t kStartsBeforeSetAside = 2;
+    // Counts, committed, a start of the work on a file; returns the starts before this one that
+    // never finished, and counts none when there are kStartsBeforeSetAside. Remembering the
+    // file's outcome clears them.
+    int64_t Begin(const std::string& file);
+    // Takes back a start: the file waits for a later run.
+    void Postpone(const std::string& file);
+    // Forgets the starts of a file set aside: put back, it is begun afresh.
+    void SetAside(const std::string& file);
 
     // Lets `address` send under the player's name (or one that looks alike) too, even when the
     // player was removed or the address banned, as long as no key owns the name. Allowed before
@@ -122,8 +149,10 @@ class ScoreStore {
     std::vector<CombinationRanking> RankingOf(const std::string& counted,
                                               const std::vector<int64_t>& values);
 
-    // Inside a transaction: the Maildir file as handled, rejected when `rejection` is given.
-    void RememberFile(const std::string& file, const std::string* rejection);
+    // Inside a transaction: the Maildir file as handled, rejected when `rejection` is given for
+    // the `player` (published name), if any.
+    void RememberFile(const std::string& file, const std::string* rejection,
+                      const std::string& player = {});
     // Why `sender`, with the key of that hash ("" for none), may not send under `player`, or "".
     std::string ClaimRefusal(const std::string& player, const std::string& sender,
                              const std::string& keyHash);

@@ -1,5 +1,7 @@
 #include "collector/Verification.h"
 
+#include <algorithm>
+
 #include "game/Board.h"
 #include "game/GameRecord.h"
 #include "game/Replay.h"
@@ -56,6 +58,14 @@ std::optional<std::string> ReplayFailure(const SubmittedScore& entry, CBoard& bo
     if (verdict.total != entry.score) return "wynik inny niż w zapisie gry";
     if (verdict.entryTag != entry.tag) return "liczba po przecinku inna niż w zapisie gry";
     return std::nullopt;
+}
+
+int64_t ReplayWork(const Submission& submission) {
+    int64_t work = 0;
+    for (const SubmittedScore& entry : submission.scores) {
+        work = std::min(work + ReplayCost(entry), kReplayCellMovesPerMessage);
+    }
+    return work;
 }
 
 std::vector<std::string> VerifySubmission(Submission& submission) {

@@ -18,6 +18,9 @@ class CBoard;
 // (1.7 billion), with every other preset's usual games.
 inline constexpr int64_t kReplayCellMovesPerMessage = 4'000'000'000;
 
+// What the replays of a message's records may cost, by the same count, before they are made.
+int64_t ReplayWork(const Submission& submission);
+
 // Why no game of the combination can end with this score (negative; odd, as every move scores
 // n × (n − 1); above every ball in one group when nothing refills the board), or nothing.
 std::optional<std::string> ImpossibleScore(const Combination& combination, int32_t score);

@@ -1,6 +1,9 @@
 // zambrola-collector: mailed score profiles become a ranking per combination of settings.
 #include <sys/types.h>
 
+#include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <exception>
@@ -24,10 +27,17 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
+// The run went through, but left something for the operator: an entry skipped, a message set
+// aside or one that could not be moved.
+constexpr int kForTheOperator = 3;
+
+// Below the example service's ten minutes, so that a run ends by itself, committed and
+// reported, before the service would be stopped.
+constexpr int kDefaultDeadlineSeconds = 8 * 60;
 
 // The manual page's synopsis, word for word.
 constexpr const char* kUsage =
-    "użycie: zambrola-collector ingest DB MAILDIR\n"
+    "użycie: zambrola-collector ingest DB MAILDIR [--deadline SECONDS]\n"
     "        zambrola-collector ranking DB [--all] [--html DIR]\n"
     "        zambrola-collector allow DB NAME ADDRESS\n"
     "        zambrola-collector remove DB NAME\n"
@@ -48,17 +58,52 @@ void ReplayDecisionsIntoNew(ScoreStore& store, const std::string& database) {
     }
 }
 
-int RunIngest(const std::string& database, const std::string& maildir) {
+// Set by SIGTERM and SIGINT: the run ends after the message in hand.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void StopAfterThisMessage(int signal) { stopSignal = signal; }
+
+void StopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = StopAfterThisMessage;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+int RunIngest(const std::string& database, const std::string& maildir, int deadlineSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
+    StopOnSignals();
     ScoreStore store(database, ScoreStore::Access::kCreate);
     ReplayDecisionsIntoNew(store, database);
     // Drawn before any mail of the run is taken, so the games of the day's deal can only come
     // after it; the pages publish it.
     store.DrawDealOfTheDay(std::time(nullptr));
-    const IngestCounts counts = Ingest(store, maildir, std::cout);
+    const IngestCounts counts = Ingest(store, maildir, std::cout, [deadline] {
+        return stopSignal != 0 || std::chrono::steady_clock::now() >= deadline;
+    });
+    if (counts.stopped) {
+        std::cout << (stopSignal != 0 ? "przerwano sygnałem" : "koniec czasu przebiegu")
+                  << ", reszta w następnym przebiegu\n";
+    }
     std::cout << "wiadomości: " << counts.messages << ", przyjęte: " << counts.taken
               << ", już znane: " << counts.known << ", odrzucone: " << counts.rejected
-              << ", pominięte: " << counts.skipped << '\n';
-    return 0;
+              << ", pominięte: " << counts.skipped << ", odłożone: " << counts.setAside
+              << ", czekają: " << counts.waiting << '\n';
+    return counts.NeedsOperator() ? kForTheOperator : 0;
+}
+
+// "ingest DB MAILDIR [--deadline SECONDS]".
+int IngestCommand(const std::vector<std::string>& args) {
+    if (args.size() == 3) return RunIngest(args[1], args[2], kDefaultDeadlineSeconds);
+    if (args.size() != 5 || args[3] != "--deadline") return UsageError();
+    int seconds = -1;
+    const std::string& text = args[4];
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || seconds < 0) {
+        return UsageError();
+    }
+    return RunIngest(args[1], args[2], seconds);
 }
 
 // The replay page's files, found from the program's own folder as the build and the install lay
@@ -151,7 +196,7 @@ int Run(const std::vector<std::string>& args) {
         std::cout << kUsage;
         return 0;
     }
-    if (args.size() == 3 && args[0] == "ingest") return RunIngest(args[1], args[2]);
+    if (args.size() >= 3 && args[0] == "ingest") return IngestCommand(args);
     if (args.size() >= 2 && args[0] == "ranking") return RankingCommand(args);
     if (args.size() == 4 && args[0] == "allow") return RunAllow(args[1], args[2], args[3]);
     if (args.size() == 3 && args[0] == "remove") return RunRemove(args[1], args[2]);

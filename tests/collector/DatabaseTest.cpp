@@ -267,7 +267,9 @@ TEST_F(DatabaseFiles, AUserWhoCannotWriteTheDatabaseIsStoppedAtOnce) {
     own(folder, kNobody);
     const CollectorRun ingest = RunCollectorAsNobody(commands[0], scratch.path());
     EXPECT_EQ(ingest.status, 0) << ingest.err;
-    EXPECT_EQ(ingest.out, "wiadomości: 1, przyjęte: 0, już znane: 1, odrzucone: 0, pominięte: 0\n");
+    EXPECT_EQ(ingest.out,
+              "wiadomości: 0, przyjęte: 0, już znane: 0, odrzucone: 0, pominięte: 0, odłożone: 0, "
+              "czekają: 0\n");
 }
 
 // Players' addresses are in the database: it and the files beside it are its owner's alone,
@@ -398,7 +400,8 @@ TEST_F(DatabaseFiles, ADatabaseOfThePreviousVersionIsReadAndThenBroughtUpToDate)
     const CollectorRun ingest =
         RunCollector({"ingest", old.string(), Maildir().string()}, scratch.path());
     EXPECT_EQ(ingest.status, 0) << ingest.err;
-    EXPECT_NE(ingest.out.find("new/2.b: nazwa gracza należy do innego adresu\n"), std::string::npos)
+    EXPECT_NE(ingest.out.find("new/2.b: Ala <eve@x>: nazwa gracza należy do innego adresu\n"),
+              std::string::npos)
         << ingest.out;
     EXPECT_EQ(RunCollector({"ranking", old.string(), "--all"}, scratch.path()).out,
               "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312 niezweryfikowany, "

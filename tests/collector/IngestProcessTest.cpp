@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,14 +24,19 @@ namespace fs = std::filesystem;
 
 constexpr int kMessages = 300;
 
-pid_t StartIngest(const fs::path& database, const fs::path& maildir) {
+// An ingest run writing its report to `out`, or to nowhere.
+pid_t StartIngest(const fs::path& database, const fs::path& maildir, int out = -1) {
     const std::string binary = COLLECTOR_BINARY, db = database.string(), dir = maildir.string();
     std::vector<char*> argv = {const_cast<char*>(binary.c_str()), const_cast<char*>("ingest"),
                                const_cast<char*>(db.c_str()), const_cast<char*>(dir.c_str()),
                                nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (out >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     pid_t pid = 0;
     const int error = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -105,6 +112,15 @@ class IngestProcesses : public MaildirTest {
     }
 
     void ExpectFinishedAsOneRun() {
+        // Two kills may land on one message, which the next run then sets aside; put back, as
+        // the operator would, it is taken as any other.
+        const fs::path setAside = Maildir() / ".Odlozone" / "new";
+        if (fs::exists(setAside)) {
+            for (const auto& entry : fs::directory_iterator(setAside)) {
+                fs::rename(entry.path(), Maildir() / "new" / entry.path().filename());
+            }
+            EXPECT_EQ(Wait(StartIngest(Database(), Maildir())), 0);
+        }
         EXPECT_EQ(Contents(Database()), reference);
         EXPECT_TRUE(Folder("new").empty());
         const std::vector<std::string> cur = Folder("cur");
@@ -132,8 +148,112 @@ TEST_F(IngestProcesses, RunsKilledAtAnyMomentAreFinishedByTheNext) {
         kill(run, SIGKILL);
         Wait(run);
     }
-    EXPECT_EQ(Wait(StartIngest(Database(), Maildir())), 0);
+    const int status = Wait(StartIngest(Database(), Maildir()));
+    EXPECT_TRUE(WIFEXITED(status));
+    // 3 when a message was set aside.
+    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3) << status;
     ExpectFinishedAsOneRun();
+}
+
+using StoppedIngest = MaildirTest;
+
+// Everything a pipe holds until it is closed.
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+// The totals a run prints last, and the line before it.
+struct Ending {
+    std::string why;
+    long messages = -1, rejected = -1, waiting = -1;
+};
+
+Ending EndingOf(const std::string& report) {
+    std::vector<std::string> lines;
+    std::istringstream stream(report);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    Ending ending;
+    if (lines.size() < 2) return ending;
+    ending.why = lines[lines.size() - 2];
+    std::sscanf(lines.back().c_str(),
+                "wiadomości: %ld, przyjęte: 0, już znane: 0, odrzucone: %ld, pominięte: 0, "
+                "odłożone: 0, czekają: %ld",
+                &ending.messages, &ending.rejected, &ending.waiting);
+    return ending;
+}
+
+// SIGTERM ends a run after the message in hand: what it did is committed and moved, it says why
+// it ended and prints its totals, and the next run takes the rest. The run's report goes to the
+// smallest pipe, which this test stops reading: the run waits on it long before its last message,
+// so the signal always finds it midway.
+TEST_F(StoppedIngest, SigtermEndsTheRunAfterTheMessageInHandWithItsTotals) {
+    constexpr long kMails = 600;
+    // A database that has read cur/ already, as the service's is: the next run reads new/ only.
+    ASSERT_EQ(Wait(StartIngest(Database(), Maildir())), 0);
+    for (long i = 0; i < kMails; ++i) {
+        Deliver(std::to_string(1000 + i) + ".host", "From: <z@x>\n\nbez wyników\n");
+    }
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    fcntl(out[1], F_SETPIPE_SZ, 4096);
+    const pid_t run = StartIngest(Database(), Maildir(), out[1]);
+    close(out[1]);
+    char first = 0;
+    // Its first lines: the run is past its start, where it learns to stop on the signal.
+    ASSERT_EQ(read(out[0], &first, 1), 1);
+    kill(run, SIGTERM);
+    const std::string report = first + ReadAll(out[0]);
+    close(out[0]);
+    const int status = Wait(run);
+    ASSERT_TRUE(WIFEXITED(status)) << report;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const Ending stopped = EndingOf(report);
+    EXPECT_EQ(stopped.why, "przerwano sygnałem, reszta w następnym przebiegu");
+    EXPECT_EQ(stopped.rejected, stopped.messages);
+    EXPECT_GT(stopped.waiting, 0);
+    EXPECT_EQ(stopped.messages + stopped.waiting, kMails);
+    EXPECT_EQ(static_cast<long>(Folder("new").size()), stopped.waiting);
+
+    const CollectorRun rest =
+        RunCollector({"ingest", Database().string(), Maildir().string()}, scratch.path());
+    EXPECT_EQ(rest.status, 0) << rest.err;
+    const Ending finished = EndingOf("\n" + rest.out);
+    EXPECT_EQ(finished.messages, stopped.waiting);
+    EXPECT_EQ(finished.waiting, 0);
+    EXPECT_TRUE(Folder("new").empty());
+    EXPECT_EQ(static_cast<long>(Folder("cur").size()), kMails);
+}
+
+// A run's own deadline ends it the same way; past it, no message is begun.
+TEST_F(StoppedIngest, TheDeadlineEndsTheRunTheSameWay) {
+    Deliver("1.a", "From: <z@x>\n\nbez wyników\n");
+    Deliver("2.b", "From: <z@x>\n\nbez wyników\n");
+    const std::string db = Database().string(), maildir = Maildir().string();
+    const CollectorRun ended =
+        RunCollector({"ingest", db, maildir, "--deadline", "0"}, scratch.path());
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_EQ(ended.out,
+              "koniec czasu przebiegu, reszta w następnym przebiegu\n"
+              "wiadomości: 0, przyjęte: 0, już znane: 0, odrzucone: 0, pominięte: 0, odłożone: 0, "
+              "czekają: 2\n");
+    EXPECT_EQ(Folder("new"), (std::vector<std::string>{"1.a", "2.b"}));
+    for (const char* wrong : {"-1", "", "8m", "99999999999"}) {
+        SCOPED_TRACE(wrong);
+        const CollectorRun refused =
+            RunCollector({"ingest", db, maildir, "--deadline", wrong}, scratch.path());
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+    }
+    const CollectorRun whole =
+        RunCollector({"ingest", db, maildir, "--deadline", "600"}, scratch.path());
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(Folder("new").empty());
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // One ingest pass over a real Maildir into a real SQLite file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -62,8 +66,8 @@ TEST_F(Ingesting, TakesRejectsAndMovesEveryNewMessageToCurAsSeen) {
               "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 312 niezweryfikowany, "
               "gier: 1\n");
 
-    // A second pass finds everything known, prints no rejection again and changes nothing.
-    ExpectCounts(Run(&printed), 2, 0, 2, 0);
+    // A second pass reads nothing of cur/, prints no rejection again and changes nothing.
+    ExpectCounts(Run(&printed), 0, 0, 0, 0);
     EXPECT_EQ(printed, "");
     EXPECT_EQ(Folder("cur"), (std::vector<std::string>{"1.a:2,S", "2.b:2,S"}));
 }
@@ -215,9 +219,9 @@ TEST_F(Ingesting, AMailRefusedForItsSenderOrNameIsRefusedBeforeItsScoresAreRead)
     ExpectCounts(Run(), 1, 1, 0, 0);
     ScoreStore(Database().string()).Remove("Bob");
     const std::vector<HostileMail> mails = {
-        {"eve@x", "Ala", "nazwa gracza należy do innego adresu"},
-        {"", "Ola", "brak adresu nadawcy"},
-        {"bob@x", "Bob", "gracz usunięty z rankingu"},
+        {"eve@x", "Ala", "Ala <eve@x>: nazwa gracza należy do innego adresu"},
+        {"", "Ola", "Ola: brak adresu nadawcy"},
+        {"bob@x", "Bob", "Bob <bob@x>: gracz usunięty z rankingu"},
         {"ola@x", "Ola", "zbyt wiele sekcji wyników"},
     };
     std::string expected;
@@ -228,8 +232,168 @@ TEST_F(Ingesting, AMailRefusedForItsSenderOrNameIsRefusedBeforeItsScoresAreRead)
         expected += "new/" + name + ": " + mails[i].printed + "\n";
     }
     std::string printed;
-    ExpectCounts(Run(&printed), 5, 0, 1, 4);
+    ExpectCounts(Run(&printed), 4, 0, 0, 4);
     EXPECT_EQ(printed, expected);
+}
+
+// cur/ holds what earlier runs handled: a run does not read it again, but a new database reads it
+// whole, even over several runs when the first is stopped midway.
+TEST_F(Ingesting, OnlyANewDatabaseReadsCurAndReadsItWhole) {
+    Deliver("1.a", ScoreMail("m1@x", "ala@x", Profile("Ala", kOneGame)));
+    ExpectCounts(Run(), 1, 1, 0, 0);
+    // Put there behind the collector's back: no run of this database reads it.
+    WriteFile(Maildir() / "cur" / "2.b:2,S", ScoreMail("m2@x", "ola@x", Profile("Ola", kOneGame)));
+    WriteFile(Maildir() / "cur" / "3.c:2,S", ScoreMail("m3@x", "ela@x", Profile("Ela", kOneGame)));
+    ExpectCounts(Run(), 0, 0, 0, 0);
+
+    std::filesystem::remove(Database());
+    {
+        ScoreStore store(Database().string());
+        std::ostringstream report;
+        int asked = 0;
+        const IngestCounts stopped = Ingest(store, Maildir(), report, [&] { return ++asked > 1; });
+        ExpectCounts(stopped, 1, 1, 0, 0);
+        EXPECT_TRUE(stopped.stopped);
+        EXPECT_EQ(stopped.waiting, 2);
+    }
+    ExpectCounts(Run(), 3, 2, 1, 0);
+    ExpectCounts(Run(), 0, 0, 0, 0);
+    EXPECT_EQ(Ranking(),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n"
+              "1. Ala: 312 niezweryfikowany, gier: 1\n1. Ela: 312 niezweryfikowany, gier: 1\n"
+              "1. Ola: 312 niezweryfikowany, gier: 1\n");
+}
+
+// A mail refused because another address owns its name is remembered: after `allow` the next
+// run reads it again from cur/, whatever flags a mail client gave it there, without a resend. One
+// deleted from the Maildir meanwhile is looked for once.
+TEST_F(Ingesting, AMailRefusedForAnOwnedNameIsTakenOnceTheNameIsAllowed) {
+    Deliver("1.a", ScoreMail("m1@x", "ala@x", Profile("Ala", kOneGame)));
+    Deliver("2.e", ScoreMail("m2@x", "eve@x", Profile("ALA", kTwoGames)));
+    Deliver("3.e", ScoreMail("m3@x", "eve@x", Profile("Ala", kOneGame)));
+    std::string printed;
+    ExpectCounts(Run(&printed), 3, 1, 0, 2);
+    EXPECT_EQ(printed,
+              "new/2.e: ALA <eve@x>: nazwa gracza należy do innego adresu\n"
+              "new/3.e: Ala <eve@x>: nazwa gracza należy do innego adresu\n");
+    std::filesystem::rename(Maildir() / "cur" / "2.e:2,S", Maildir() / "cur" / "2.e:2,RS");
+    std::filesystem::remove(Maildir() / "cur" / "3.e:2,S");
+    ExpectCounts(Run(), 0, 0, 0, 0);  // nothing opened yet
+
+    ScoreStore(Database().string()).Allow("ala", "EVE@x");
+    ExpectCounts(Run(&printed), 1, 1, 0, 0);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(Folder("cur"), (std::vector<std::string>{"1.a:2,S", "2.e:2,RS"}));
+    EXPECT_TRUE(ScoreStore(Database().string()).FilesToReadAgain().empty());
+    ExpectCounts(Run(), 0, 0, 0, 0);
+    EXPECT_EQ(Ranking(),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 500 niezweryfikowany, "
+              "gier: 2\n");
+}
+
+// A run stopped before a message (its deadline, a signal) leaves it and those after it in new/,
+// in order, for the next run; what it did is committed and moved.
+TEST_F(Ingesting, AStoppedRunLeavesTheRestForTheNext) {
+    for (const char* name : {"1.a", "2.b", "3.c"}) {
+        Deliver(name, ScoreMail(std::string("m") + name, "ala@x", Profile("Ala", kOneGame)));
+    }
+    ScoreStore store(Database().string());
+    std::ostringstream report;
+    const IngestCounts none = Ingest(store, Maildir(), report, [] { return true; });
+    ExpectCounts(none, 0, 0, 0, 0);
+    EXPECT_EQ(none.waiting, 3);
+    int asked = 0;
+    const IngestCounts one = Ingest(store, Maildir(), report, [&] { return ++asked > 1; });
+    ExpectCounts(one, 1, 1, 0, 0);
+    EXPECT_EQ(one.waiting, 2);
+    EXPECT_EQ(Folder("new"), (std::vector<std::string>{"2.b", "3.c"}));
+    // The database is new, and cur/ not yet read whole: the message taken is read again, known.
+    ExpectCounts(Ingest(store, Maildir(), report), 3, 2, 1, 0);
+    EXPECT_TRUE(Folder("new").empty());
+    EXPECT_EQ(report.str(), "");
+}
+
+// Records no game could have made, as long as `work` cells × moves of replay, on the largest
+// board: the replay refuses each at its first character, but the budget counts their length.
+std::string HeavyRecords(int64_t work) {
+    const std::string record = "1:" + std::string(29'999, 'A');
+    const int64_t cost = static_cast<int64_t>(record.size() / 2 + 1) * 100 * 100;
+    const int64_t count = (work + cost - 1) / cost;
+    std::string section = "[Wynik_-1_3_100_100_0_0]\r\nLiczba=" + std::to_string(count) + "\r\n";
+    for (int64_t n = 1; n <= count; ++n) {
+        section += "Wynik_" + std::to_string(n) + "=2,0\r\nZapis_" + std::to_string(n) + "=" +
+                   record + "\r\n";
+    }
+    return section;
+}
+
+// One sender's mails full of long records share a budget per run: past it they wait, in order,
+// while another sender's mail after them goes ahead; the next run takes them.
+TEST_F(Ingesting, ASendersMessagesShareAReplayBudgetPerRun) {
+    const std::string heavy = HeavyRecords(kReplayCellMovesPerSender / 2);
+    Deliver("1.a", ScoreMail("m1@x", "ala@x", Profile("Ala", heavy)));
+    Deliver("2.a", ScoreMail("m2@x", "ALA@x", Profile("Ala", heavy)));
+    Deliver("3.a", ScoreMail("m3@x", "ala@x", Profile("Ala", heavy)));
+    Deliver("4.a", ScoreMail("m4@x", "ala@x", Profile("Ala", kOneGame)));
+    Deliver("5.b", ScoreMail("m5@x", "ola@x", Profile("Ola", heavy)));
+    const IngestCounts first = Run();
+    ExpectCounts(first, 3, 3, 0, 0);
+    EXPECT_EQ(first.waiting, 2);
+    EXPECT_FALSE(first.stopped);
+    EXPECT_EQ(Folder("new"), (std::vector<std::string>{"3.a", "4.a"}));
+
+    const IngestCounts second = Run();
+    ExpectCounts(second, 2, 2, 0, 0);
+    EXPECT_EQ(second.waiting, 0);
+    EXPECT_TRUE(Folder("new").empty());
+}
+
+// A file begun twice without being finished, here by a child that the file size limit kills in
+// the middle of the message's transaction, is set aside the third time, with one line, and the
+// queue goes on; put back into new/, it is tried afresh.
+TEST_F(Ingesting, AMessageBegunTwiceWithoutEndIsSetAside) {
+    std::string scores = "[Wynik_3_5_8_8_1_1]\r\nLiczba=5000\r\n";
+    for (int i = 1; i <= 5000; ++i) {
+        scores += "Wynik_" + std::to_string(i) + "=312," + std::to_string(i) + "\r\n";
+    }
+    Deliver("1.big", ScoreMail("m1@x", "ala@x", Profile("Ala", scores)));
+    Deliver("2.a", ScoreMail("m2@x", "ola@x", Profile("Ola", kOneGame)));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const pid_t child = fork();
+        if (child == 0) {
+            ScoreStore store(Database().string());
+            // A few pages more than the log has: the start's commit fits, the 5,000 scores do
+            // not, and the kernel ends the process as it writes them, before their commit.
+            const rlim_t bytes =
+                std::filesystem::file_size(Database().string() + "-wal") + 32 * rlim_t{1024};
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::ostringstream report;
+            Ingest(store, Maildir(), report);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child finished the message";
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    }
+    EXPECT_EQ(Folder("new"), (std::vector<std::string>{"1.big", "2.a"}));
+
+    std::string printed;
+    const IngestCounts third = Run(&printed);
+    ExpectCounts(third, 1, 1, 0, 0);
+    EXPECT_EQ(third.setAside, 1);
+    EXPECT_TRUE(third.NeedsOperator());
+    EXPECT_EQ(printed, "new/1.big: nie dokończono dwa razy, odłożona do .Odlozone/new/1.big\n");
+    EXPECT_TRUE(Folder("new").empty());
+    EXPECT_TRUE(std::filesystem::exists(Maildir() / ".Odlozone" / "new" / "1.big"));
+    ExpectCounts(Run(), 0, 0, 0, 0);
+
+    std::filesystem::rename(Maildir() / ".Odlozone" / "new" / "1.big", Maildir() / "new" / "1.big");
+    const IngestCounts putBack = Run();
+    ExpectCounts(putBack, 1, 1, 0, 0);
+    EXPECT_EQ(putBack.setAside, 0);
 }
 
 TEST_F(Ingesting, TheReportIsBoundedPerMessageAndPerRun) {
@@ -299,12 +463,17 @@ const std::string& OlaPlayed() {
     return profile;
 }
 
-std::string Copied(const std::string& name) {
-    return name + ": " + kCustomSection + "/Wynik_1: kopia gry gracza Ala";
+// The report's line on a mail refused under `name` from `sender`.
+std::string Refused(const std::string& name, const std::string& sender, const std::string& why) {
+    return name + " <" + sender + ">: " + why;
+}
+
+std::string Copied(const std::string& name, const std::string& sender) {
+    return Refused(name, sender, kCustomSection + "/Wynik_1: kopia gry gracza Ala");
 }
 
 std::string OtherKey(const std::string& name, const std::string& sender) {
-    return name + ": nazwa gracza należy do innego klucza, nadawca " + sender;
+    return Refused(name, sender, "nazwa gracza należy do innego klucza");
 }
 
 // A name belongs to the key that first brought it, from any address; a verified game to the
@@ -331,22 +500,24 @@ TEST_F(Ingesting, ANameBelongsToItsKeyAndAGameToItsFirstSender) {
         {"a forged From without the key", "ala@x", WithoutKey(AlaPlayed()),
          OtherKey("Ala", "ala@x")},
         {"stolen records under another name", "eve@x", Named(WithoutKey(AlaPlayed()), "Eve"),
-         Copied("Eve")},
-        {"a stolen profile under another name", "eve@x", Named(AlaPlayed(), "Eve"), Copied("Eve")},
+         Copied("Eve", "eve@x")},
+        {"a stolen profile under another name", "eve@x", Named(AlaPlayed(), "Eve"),
+         Copied("Eve", "eve@x")},
         {"an older version's profile keeps the address rule", "ola@x", WithoutKey(OlaPlayed()), ""},
         {"from another address", "eve@x", WithoutKey(OlaPlayed()),
-         "nazwa gracza należy do innego adresu"},
+         Refused("Ola", "eve@x", "nazwa gracza należy do innego adresu")},
         {"with a key, from another address", "eve@x", Named(AlaPlayed(), "Ola"),
-         "nazwa gracza należy do innego adresu"},
+         Refused("Ola", "eve@x", "nazwa gracza należy do innego adresu")},
         {"upgraded, from the owner's address: the key claims the name", "ola@x", OlaPlayed(), ""},
         {"then the owner's address without the key", "ola@x", WithoutKey(OlaPlayed()),
          OtherKey("Ola", "ola@x")},
         {"the key from yet another address", "ola@nowy", OlaPlayed(), ""},
         {"the operator removes Ala", "", "", ""},
         {"the removed key under a new name", "nowa@x", Named(AlaPlayed(), "Ala2"),
-         "gracz usunięty z rankingu"},
+         Refused("Ala2", "nowa@x", "gracz usunięty z rankingu")},
         {"a removed player's address under a new name, without a key", "ala@nowy",
-         Named(WithoutKey(OlaPlayed()), "Zed"), "adres nadawcy usunięty z rankingu"},
+         Named(WithoutKey(OlaPlayed()), "Zed"),
+         Refused("Zed", "ala@nowy", "adres nadawcy usunięty z rankingu")},
     };
     int delivered = 0;
     for (const Step& step : steps) {

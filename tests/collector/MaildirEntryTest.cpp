@@ -78,7 +78,8 @@ TEST_F(MaildirEntries, ADeviceIsNeverOpened) {
 }
 
 // A run meets every kind of entry that is no message and still takes the mails after them;
-// what it could not read stays for the operator, and the next run reports it again.
+// what it could not read stays for the operator and is reported once, with exit status 3. A later
+// run passes it in silence, and takes it once it is readable.
 TEST_F(MaildirEntries, NoEntryStopsTheRun) {
     const fs::path outside = scratch.path() / "outside";
     WriteFile(outside, ScoreMail("o@x", "obcy@x", Profile("Obcy", kOneGame)));
@@ -92,7 +93,7 @@ TEST_F(MaildirEntries, NoEntryStopsTheRun) {
     Deliver("7.a", ScoreMail("m7@x", "ola@x", Profile("Ola", kOneGame)));
 
     const CollectorRun run = Ingest();
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, 3) << run.err;
     EXPECT_EQ(run.out,
               "new/1.link: dowiązanie symboliczne, pominięte\n"
               "new/2.passwd: dowiązanie symboliczne, pominięte\n"
@@ -100,10 +101,25 @@ TEST_F(MaildirEntries, NoEntryStopsTheRun) {
               "new/4.folder: katalog, pominięte\n"
               "new/5.locked: nie można odczytać: Permission denied, pominięte\n"
               "cur/6.link:2,S: dowiązanie symboliczne, pominięte\n"
-              "wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 6\n");
+              "wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 6, "
+              "odłożone: 0, czekają: 0\n");
     EXPECT_EQ(Folder("new"),
               (std::vector<std::string>{"1.link", "2.passwd", "3.pipe", "4.folder", "5.locked"}));
     EXPECT_EQ(Folder("cur"), (std::vector<std::string>{"6.link:2,S", "7.a:2,S"}));
+
+    const CollectorRun again = Ingest();
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out,
+              "wiadomości: 0, przyjęte: 0, już znane: 0, odrzucone: 0, pominięte: 0, "
+              "odłożone: 0, czekają: 0\n");
+
+    fs::permissions(Maildir() / "new" / "5.locked", fs::perms::owner_read);
+    const CollectorRun readable = Ingest();
+    ASSERT_EQ(readable.status, 0) << readable.err;
+    EXPECT_EQ(readable.out,
+              "wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0, "
+              "odłożone: 0, czekają: 0\n");
+    EXPECT_EQ(Folder("cur"), (std::vector<std::string>{"5.locked:2,S", "6.link:2,S", "7.a:2,S"}));
 }
 
 // A message taken but not moved is reported with the folder at fault, and the next run that can
@@ -117,18 +133,19 @@ TEST_F(MaildirEntries, AMessageThatCannotBeMovedIsReportedAndMovedLater) {
         fs::permissions(Maildir() / folder, fs::perms::owner_read | fs::perms::owner_exec);
 
         const CollectorRun run = Ingest();
-        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.status, 3) << run.err;
         EXPECT_EQ(run.out, "new/" + name + ": nie można przenieść z new/ do cur/: katalog " +
                                folder + "/: Permission denied\n" +
-                               "wiadomości: " + std::to_string(n) + ", przyjęte: 1, już znane: " +
-                               std::to_string(n - 1) + ", odrzucone: 0, pominięte: 0\n");
+                               "wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, "
+                               "pominięte: 0, odłożone: 0, czekają: 0\n");
         EXPECT_EQ(Folder("new"), std::vector<std::string>{name});
 
         fs::permissions(Maildir() / folder, fs::perms::owner_all);
         const CollectorRun again = Ingest();
         ASSERT_EQ(again.status, 0) << again.err;
-        EXPECT_EQ(again.out, "wiadomości: " + std::to_string(n) + ", przyjęte: 0, już znane: " +
-                                 std::to_string(n) + ", odrzucone: 0, pominięte: 0\n");
+        EXPECT_EQ(again.out,
+                  "wiadomości: 1, przyjęte: 0, już znane: 1, odrzucone: 0, pominięte: 0, "
+                  "odłożone: 0, czekają: 0\n");
         EXPECT_TRUE(Folder("new").empty());
     }
 }

@@ -185,9 +185,10 @@ TEST_F(EarlierDatabases, OfLookAlikeNamesTheOlderKeepsTheName) {
     const CollectorRun ingest = Run({"ingest", database.string(), Maildir().string()});
     EXPECT_EQ(ingest.status, 0) << ingest.err;
     EXPECT_EQ(ingest.out,
-              "new/5.e: nazwa gracza należy do innego adresu\n"
-              "new/7.g: nazwa gracza należy do innego adresu\n"
-              "wiadomości: 3, przyjęte: 1, już znane: 0, odrzucone: 2, pominięte: 0\n");
+              "new/5.e: ALA <ala@x>: nazwa gracza należy do innego adresu\n"
+              "new/7.g: BOB <bob@home>: nazwa gracza należy do innego adresu\n"
+              "wiadomości: 3, przyjęte: 1, już znane: 0, odrzucone: 2, pominięte: 0, odłożone: 0, "
+              "czekają: 0\n");
     EXPECT_EQ(Rows(database, "SELECT player FROM player_names ORDER BY 1"), "Bob\nala\n");
     EXPECT_EQ(Run({"ranking", database.string(), "--all"}).out,
               kStandardPlus +
@@ -214,9 +215,10 @@ TEST_F(EarlierDatabases, AnOwnerByAddressKeepsTheNameUntilItsFirstMailWithAKey) 
     const CollectorRun ingest = Run({"ingest", database.string(), Maildir().string()});
     EXPECT_EQ(ingest.status, 0) << ingest.err;
     EXPECT_EQ(ingest.out,
-              "new/5.e: nazwa gracza należy do innego adresu\n"
-              "new/7.g: Ala: nazwa gracza należy do innego klucza, nadawca ala@x\n"
-              "wiadomości: 4, przyjęte: 2, już znane: 0, odrzucone: 2, pominięte: 0\n");
+              "new/5.e: Ala <eve@x>: nazwa gracza należy do innego adresu\n"
+              "new/7.g: Ala <ala@x>: nazwa gracza należy do innego klucza\n"
+              "wiadomości: 4, przyjęte: 2, już znane: 0, odrzucone: 2, pominięte: 0, "
+              "odłożone: 0, czekają: 0\n");
 }
 
 // A database a newer collector wrote may mean something else by its tables, and one of a version

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "collector/CanonicalName.h"
 #include "tests/collector/CollectorFixture.h"
 
 namespace {
@@ -69,18 +70,19 @@ class PlayerNameOwner : public MaildirTest {
     int delivered = 0;
 };
 
-// What the run that finds the `file`th mail prints: the ones before it are known by then.
-std::string Taken(int file) {
-    return "wiadomości: " + std::to_string(file) +
-           ", przyjęte: 1, już znane: " + std::to_string(file - 1) +
-           ", odrzucone: 0, pominięte: 0\n";
+// The totals of a run that read `messages` mails and took `taken` of them, rejecting the rest.
+// A run reads only what came since the last one, and the mails an `allow` opened.
+std::string Totals(int messages, int taken) {
+    return "wiadomości: " + std::to_string(messages) + ", przyjęte: " + std::to_string(taken) +
+           ", już znane: 0, odrzucone: " + std::to_string(messages - taken) +
+           ", pominięte: 0, odłożone: 0, czekają: 0\n";
 }
 
+// What the run that finds one new mail prints when it takes it.
+std::string Taken() { return Totals(1, 1); }
+
 std::string Rejected(int file, const std::string& reason) {
-    return "new/" + std::to_string(file) + ".host: " + reason +
-           "\nwiadomości: " + std::to_string(file) +
-           ", przyjęte: 0, już znane: " + std::to_string(file - 1) +
-           ", odrzucone: 1, pominięte: 0\n";
+    return "new/" + std::to_string(file) + ".host: " + reason + "\n" + Totals(1, 0);
 }
 
 TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
@@ -92,22 +94,23 @@ TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
         std::string printed;
     };
     const std::vector<Step> steps = {
-        {"the first mail claims the name", {}, "ala@x", "Ala", Taken(1)},
+        {"the first mail claims the name", {}, "ala@x", "Ala", Taken()},
         {"another address, the same name behind a soft hyphen and a no-break space",
          {},
          "eve@x",
          "Al\xAD"
          "a\xA0",
-         Rejected(2, otherAddress)},
-        {"the owner, in other letter case", {}, "ALA@X", "Ala", Taken(3)},
-        {"no sender address", {}, "", "Ola", Rejected(4, "brak adresu nadawcy")},
-        {"another player", {}, "ola@x", "Ola", Taken(5)},
+         Rejected(2, "Ala <eve@x>: " + otherAddress)},
+        {"the owner, in other letter case", {}, "ALA@X", "Ala", Taken()},
+        {"no sender address", {}, "", "Ola", Rejected(4, "Ola: brak adresu nadawcy")},
+        {"another player", {}, "ola@x", "Ola", Taken()},
         {"the operator allows a second address",
          {"allow", "", " Ala\xE2\x80\x8B", "eve@x"},
          "",
          "",
          "gracz Ala: dopuszczony adres eve@x\n"},
-        {"the allowed address", {}, "eve@x", "Ala", Taken(6)},
+        // The mail refused before the allow comes with it, without a resend.
+        {"the allowed address", {}, "eve@x", "Ala", Totals(2, 2)},
         {"the operator removes the player",
          {"remove", "", "Ala"},
          "",
@@ -117,12 +120,12 @@ TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
          {},
          "ala@x",
          "Ala",
-         Rejected(7, "gracz usunięty z rankingu")},
+         Rejected(7, "Ala <ala@x>: gracz usunięty z rankingu")},
         {"the allowed address after the removal",
          {},
          "eve@x",
          "Ala",
-         Rejected(8, "gracz usunięty z rankingu")},
+         Rejected(8, "Ala <eve@x>: gracz usunięty z rankingu")},
         {"the operator gives the removed name to a new address",
          {"allow", "", "Ala", "ala@nowy"},
          "",
@@ -132,21 +135,25 @@ TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
          {},
          "ala@x",
          "Ala",
-         Rejected(9, "gracz usunięty z rankingu")},
-        {"the address allowed after the removal", {}, "ala@nowy", "Ala", Taken(10)},
+         Rejected(9, "Ala <ala@x>: gracz usunięty z rankingu")},
+        {"the address allowed after the removal", {}, "ala@nowy", "Ala", Taken()},
         {"the operator allows an address for a name nobody has sent",
          {"allow", "", "Ela", "ela@nowy"},
          "",
          "",
          "gracz Ela: dopuszczony adres ela@nowy\n"},
-        {"the name's first sender shares it", {}, "ela@x", "Ela", Taken(11)},
-        {"a later one does not", {}, "ela2@x", "Ela", Rejected(12, otherAddress)},
+        {"the name's first sender shares it", {}, "ela@x", "Ela", Taken()},
+        {"a later one does not",
+         {},
+         "ela2@x",
+         "Ela",
+         Rejected(12, "Ela <ela2@x>: " + otherAddress)},
         {"nor an address of a removed player, under any name",
          {},
          "eve@x",
          "Iza",
-         Rejected(13, "adres nadawcy usunięty z rankingu")},
-        {"the allowed address", {}, "ela@nowy", "Ela", Taken(14)},
+         Rejected(13, "Iza <eve@x>: adres nadawcy usunięty z rankingu")},
+        {"the allowed address", {}, "ela@nowy", "Ela", Taken()},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -173,7 +180,7 @@ TEST_F(PlayerNameOwner, FirstAddressOwnsTheNameUntilTheOperatorSaysOtherwise) {
 TEST_F(PlayerNameOwner, AKeyOwnsTheNameWhateverTheAddresses) {
     const std::string keyA(32, 'a'), keyB(32, 'b'), keyC(32, 'c');
     const auto otherKey = [](const std::string& sender) {
-        return "Ala: nazwa gracza należy do innego klucza, nadawca " + sender;
+        return "Ala <" + sender + ">: nazwa gracza należy do innego klucza";
     };
     struct Step {
         const char* what;
@@ -282,7 +289,9 @@ TEST_F(PlayerNameOwner, LookAlikeNamesAreOneName) {
         SCOPED_TRACE(step.what);
         const int file = delivered + 1;
         EXPECT_EQ(Mail(step.sender, step.gracz, true),
-                  step.taken ? Taken(file) : Rejected(file, otherAddress));
+                  step.taken
+                      ? Taken()
+                      : Rejected(file, CanonicalName(step.gracz) + " <eve@x>: " + otherAddress));
     }
     EXPECT_EQ(Collector({"ranking", Database().string(), "--all"}),
               "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n"
@@ -293,11 +302,13 @@ TEST_F(PlayerNameOwner, LookAlikeNamesAreOneName) {
     // The operator's commands take any look of the name too.
     EXPECT_EQ(Collector({"allow", Database().string(), "\xD0\x90LA", "eve@x"}),
               "gracz Ala: dopuszczony adres eve@x\n");
+    // The next run takes the new mail and the nine refused before, without a resend.
     const int next = delivered + 1;
-    EXPECT_EQ(Mail("eve@x", "ala", true), Taken(next));
+    EXPECT_EQ(Mail("eve@x", "ala", true), Totals(10, 10));
     EXPECT_EQ(Collector({"remove", Database().string(), "ala"}),
               "gracz Ala: usunięty, wyników: 1\n");
-    EXPECT_EQ(Mail("ala@x", "Ala", true), Rejected(next + 1, "gracz usunięty z rankingu"));
+    EXPECT_EQ(Mail("ala@x", "Ala", true),
+              Rejected(next + 1, "Ala <ala@x>: gracz usunięty z rankingu"));
 }
 
 // A name of more characters than the game sends is refused rather than cut to one that another
@@ -310,7 +321,7 @@ TEST_F(PlayerNameOwner, ATooLongOrInvisibleNameIsRefusedWithOneLine) {
     };
     const std::string hundred(100, 'a');
     const std::vector<Step> steps = {
-        {"a hundred characters", hundred, Taken(1)},
+        {"a hundred characters", hundred, Taken()},
         {"a hundred and one", hundred + "b", Rejected(2, "nazwa gracza dłuższa niż 100 znaków")},
         {"a Braille blank", "\xE2\xA0\x80", Rejected(3, "brak gracza")},
         {"Hangul fillers and a variation selector", "\xE3\x85\xA4\xEF\xBE\xA0\xEF\xB8\x80",

@@ -266,12 +266,14 @@ TEST_F(IngestingRecords, AForgeryIsRefusedWhoeverSendsItAndANameStaysWithItsOwne
         EXPECT_EQ(counts.taken, 2);
         EXPECT_EQ(counts.rejected, 2);
     }
-    EXPECT_EQ(report.str(), "new/1.forged: Ala: " + kSection + "/Wynik_1=" + raised +
-                                ": wynik inny niż w zapisie gry\n"
-                                "new/2.other: Ala: nazwa gracza należy do innego klucza, "
-                                "nadawca eve@x\n"
-                                "new/3.other-forged: Ala: nazwa gracza należy do innego "
-                                "klucza, nadawca eve@x\n");
+    EXPECT_EQ(report.str(),
+              "new/1.forged: Ala: " + kSection + "/Wynik_1=" + raised +
+                  ": wynik inny niż w zapisie gry
+"
+                  "new/2.other: Ala <eve@x>: nazwa gracza należy do innego klucza
+"
+                  "new/3.other-forged: Ala <eve@x>: nazwa gracza należy do innego klucza
+");
     ScoreStore store(Database().string());
     std::ostringstream all;
     PrintRanking(store.Ranking(true), all);

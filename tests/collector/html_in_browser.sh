@@ -43,7 +43,7 @@ $profile
 MAIL
 
 "$collector" ingest "$work/db.sqlite" "$work/Maildir" >"$work/ingest.txt"
-tail -n 1 "$work/ingest.txt" | grep -qx 'wiadomości: 4, przyjęte: 3, już znane: 0, odrzucone: 1, pominięte: 0' ||
+tail -n 1 "$work/ingest.txt" | grep -qx 'wiadomości: 4, przyjęte: 3, już znane: 0, odrzucone: 1, pominięte: 0, odłożone: 0, czekają: 0' ||
     fail "ingest: $(cat "$work/ingest.txt")"
 # The mails' profiles are from before records: their scores show only with --all, marked.
 "$collector" ranking "$work/db.sqlite" --all >"$work/ranking.txt"

@@ -39,7 +39,7 @@ PY
 wait_for_mail 1
 
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
-grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0' "$work/ingest.txt" ||
+grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0, odłożone: 0, czekają: 0' "$work/ingest.txt" ||
     fail "ingest: $(cat "$work/ingest.txt")"
 [ -z "$(ls "$maildir/new")" ] || fail "the message stayed in new/"
 

@@ -110,7 +110,7 @@ day_page=$(grep -o 'href="partia-dnia-[0-9-]*\.html"' "$work/site/index.html" | 
 
 play_and_send 1 "$deal"
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
-grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0' "$work/ingest.txt" ||
+grep -qx 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0, odłożone: 0, czekają: 0' "$work/ingest.txt" ||
     fail "ingest: $(cat "$work/ingest.txt")"
 [ "$(wc -l <"$work/ingest.txt")" = 1 ] || fail "ingest: $(cat "$work/ingest.txt")"
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
@@ -162,7 +162,7 @@ PYTHON
 mv "$maildir/tmp/forged" "$maildir/new/forged"
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
 expected="new/forged: $name: $custom/Wynik_1=$((score + 2)): wynik inny niż w zapisie gry"
-expected+=$'\n''wiadomości: 2, przyjęte: 1, już znane: 1, odrzucone: 0, pominięte: 0'
+expected+=$'\n''wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0, odłożone: 0, czekają: 0'
 [ "$(cat "$work/ingest.txt")" = "$expected" ] || fail "ingest of the forgery: $(cat "$work/ingest.txt")"
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
 [ "$(cat "$work/ranking.txt")" = "$custom_heading"$'\n'"1. $name: $score, gier: 1" ] ||
@@ -177,7 +177,7 @@ set_up_thunderbird drugi@example.org
 play_and_send 2
 wait_for_mail 3
 "$collector" ingest "$work/db.sqlite" "$maildir" >"$work/ingest.txt"
-[ "$(cat "$work/ingest.txt")" = 'wiadomości: 3, przyjęte: 1, już znane: 2, odrzucone: 0, pominięte: 0' ] ||
+[ "$(cat "$work/ingest.txt")" = 'wiadomości: 1, przyjęte: 1, już znane: 0, odrzucone: 0, pominięte: 0, odłożone: 0, czekają: 0' ] ||
     fail "ingest of the second game: $(cat "$work/ingest.txt")"
 grep -lq '^From: .*drugi@example.org' "$maildir"/cur/* || fail "no mail from the second address"
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
