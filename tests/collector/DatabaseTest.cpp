@@ -323,7 +323,7 @@ TEST_F(DatabaseFiles, AFullDiskStopsTheRunWithoutLosingAMessage) {
     }
     const fs::path disk = scratch.path() / "disk";
     fs::create_directory(disk);
-    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=96k"), 0);
+    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k"), 0);
     const fs::path database = disk / "wyniki.sqlite";
     for (int i = 2; i < 200; ++i) {
         Deliver(std::to_string(i) + ".a",

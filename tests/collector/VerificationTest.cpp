@@ -268,12 +268,9 @@ TEST_F(IngestingRecords, AForgeryIsRefusedWhoeverSendsItAndANameStaysWithItsOwne
     }
     EXPECT_EQ(report.str(),
               "new/1.forged: Ala: " + kSection + "/Wynik_1=" + raised +
-                  ": wynik inny niż w zapisie gry
-"
-                  "new/2.other: Ala <eve@x>: nazwa gracza należy do innego klucza
-"
-                  "new/3.other-forged: Ala <eve@x>: nazwa gracza należy do innego klucza
-");
+                  ": wynik inny niż w zapisie gry\n"
+                  "new/2.other: Ala <eve@x>: nazwa gracza należy do innego klucza\n"
+                  "new/3.other-forged: Ala <eve@x>: nazwa gracza należy do innego klucza\n");
     ScoreStore store(Database().string());
     std::ostringstream all;
     PrintRanking(store.Ranking(true), all);
