@@ -112,12 +112,11 @@ class Report {
         out << file.folder << '/' << file.name << ": " << text << '\n';
     }
 
-    void EntryLines(const MessageFile& file, const std::vector<std::string>& lines) {
-        const std::size_t listed = std::min(lines.size(), kMaxEntryLinesPerMessage);
-        for (std::size_t i = 0; i < listed; ++i) Line(file, lines[i]);
-        if (lines.size() > listed) {
+    void EntryLines(const MessageFile& file, const VerificationReport& entries) {
+        for (const std::string& line : entries.lines) Line(file, line);
+        if (entries.linesLeftOut > 0) {
             Line(file,
-                 "pominięto dalsze wiersze o wpisach: " + std::to_string(lines.size() - listed));
+                 "pominięto dalsze wiersze o wpisach: " + std::to_string(entries.linesLeftOut));
         }
     }
 
@@ -134,7 +133,7 @@ class Report {
 // Reads, decides and records one message; the rejection, if any, goes to `reason`, and the
 // verification's word on single entries to `entryLines`.
 Outcome Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& file,
-               std::string& reason, std::vector<std::string>& entryLines) {
+               std::string& reason, VerificationReport& entryLines) {
     if (entry.kind == MaildirEntry::Kind::kTooLarge) {
         reason = kMessageTooLarge;
         return store.Reject(file.unique, reason);
@@ -156,7 +155,7 @@ Outcome Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& 
         return store.Reject(file.unique, reason);
     }
     // The replay holds no lock on the database; the name's owner is asked again under it.
-    entryLines = VerifySubmission(std::get<Submission>(submission));
+    entryLines = VerifySubmission(std::get<Submission>(submission), kMaxEntryLinesPerMessage);
     return store.Take(file.unique, taken.key, taken.sender, std::get<Submission>(submission),
                       DeliveryTime(file), reason);
 }
@@ -187,7 +186,7 @@ IngestCounts Ingest(ScoreStore& store, const fs::path& maildir, std::ostream& ou
         }
         ++counts.messages;
         std::string reason;
-        std::vector<std::string> entryLines;
+        VerificationReport entryLines;
         const Outcome outcome = Handle(store, entry, file, reason, entryLines);
         switch (outcome) {
             case Outcome::kKnown:

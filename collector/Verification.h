@@ -3,6 +3,7 @@
 // engine, replaying the record, ends that game with that score.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,11 +13,15 @@
 
 class CBoard;
 
-// Replaying costs about the same for every cell of the board at every move, so a message may
-// replay this many moves × cells (about 13 s of work); records past it are not replayed and their
-// scores stay unverified. A whole section of the longest records on the largest preset fits
-// (1.7 billion), with every other preset's usual games.
-inline constexpr int64_t kReplayCellMovesPerMessage = 4'000'000'000;
+// The replay work a message may cause, in ReplayUnits: about 4.5 s of CPU here. Records past it
+// are not replayed and their scores stay unverified. A whole section of the longest records on
+// the largest preset fits (ten of 50,000 moves on 72 × 48: 1.83 billion), and so do the usual
+// games of every other preset.
+inline constexpr int64_t kReplayUnitsPerMessage = 2'000'000'000;
+
+// The replay units a record of that length may cost at most, charged before it is replayed: its
+// length bounds its moves without decoding. 0 for no record.
+int64_t ReplayCost(const SubmittedScore& entry);
 
 // Why no game of the combination can end with this score (negative; odd, as every move scores
 // n × (n − 1); above every ball in one group when nothing refills the board), or nothing.
@@ -27,7 +32,14 @@ std::optional<std::string> ImpossibleScore(const Combination& combination, int32
 // settings.
 std::optional<std::string> ReplayFailure(const SubmittedScore& entry, CBoard& board);
 
+struct VerificationReport {
+    // One line for each entry taken out and each record left unreplayed, naming the player, the
+    // entry and the reason: the first ones only, as many as asked for; the rest are counted.
+    std::vector<std::string> lines;
+    std::size_t linesLeftOut = 0;
+    int64_t replayUnits = 0;  // charged to the message's budget
+};
+
 // Marks the scores whose records replay as verified, and takes out those that are impossible or
-// whose records do not; one line for each of those, and for each record left unreplayed, naming
-// the player, the entry and the reason.
-std::vector<std::string> VerifySubmission(Submission& submission);
+// whose records do not.
+VerificationReport VerifySubmission(Submission& submission, std::size_t linesKept);

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     ScoreStore store(":memory:");
     Submission& scores = std::get<Submission>(submission);
-    VerifySubmission(scores);
+    VerifySubmission(scores, 1);
     for (const SubmittedScore& kept : scores.scores) {
         Require(!ImpossibleScore(kept.combination, kept.score));
     }
