@@ -17,6 +17,12 @@ namespace {
 // the whole mailbox; the game's ten presets and a player's custom boards stay far below this.
 constexpr std::size_t kMaxScoreSections = 200;
 
+// The game writes a line for every finished game, and a few for each combination played; a
+// player who finished 20,000 games (some 300 hours of even the quickest preset) is far beyond
+// what anyone sends. Counted before the file is parsed, the limit bounds the memory and work of
+// reading a profile, the entries it may add and the lines its refused entries may print.
+constexpr std::size_t kMaxProfileLines = 20'000;
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The number after the first comma, as strtoll reads it; 0 when there is none.
@@ -24,6 +30,17 @@ int64_t TagOf(const std::string& text) {
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos) return 0;
     return std::strtoll(text.c_str() + comma + 1, nullptr, 10);
+}
+
+// Lines as the profile reader splits them: at CR, LF or CR LF.
+std::size_t LineCount(std::string_view text) {
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++lines;
+        }
+    }
+    return lines;
 }
 
 }  // namespace
@@ -37,6 +54,9 @@ std::variant<Submission, Rejection> ReadSubmission(std::string profileText,
     // An editor's UTF-8 save begins with a byte order mark, which is no part of the first line.
     const bool utf8 = profileText.starts_with(kByteOrderMark);
     if (utf8) profileText.erase(0, kByteOrderMark.size());
+    if (LineCount(profileText) > kMaxProfileLines) {
+        return Rejection{"profil dłuższy niż " + std::to_string(kMaxProfileLines) + " wierszy"};
+    }
     const profile::Snapshot file(std::move(profileText));
     Submission submission{CanonicalName(WholePlayerNameIn(
                               file, utf8 ? ProfileEncoding::kUtf8 : ProfileEncoding::kWindows1250)),
