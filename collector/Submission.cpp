@@ -17,12 +17,6 @@ namespace {
 // the whole mailbox; the game's ten presets and a player's custom boards stay far below this.
 constexpr std::size_t kMaxScoreSections = 200;
 
-// The game writes a line for every finished game, and a few for each combination played; a
-// player who finished 20,000 games (some 300 hours of even the quickest preset) is far beyond
-// what anyone sends. Counted before the file is parsed, the limit bounds the memory and work of
-// reading a profile, the entries it may add and the lines its refused entries may print.
-constexpr std::size_t kMaxProfileLines = 20'000;
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The number after the first comma, as strtoll reads it; 0 when there is none.
