@@ -1,14 +1,11 @@
 #include "collector/Ingest.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -30,24 +27,6 @@ struct MessageFile {
     std::string name;    // as it stands in its folder
     std::string unique;  // the name without the flags, the same in new/ and cur/
 };
-
-std::string UniquePart(const std::string& name) { return name.substr(0, name.find(':')); }
-
-// When the mail server delivered the file: the seconds a Maildir unique name begins with
-// ("1700000000.M1P2.host"), else the file's modification time, which moving it keeps. Either
-// way a rebuild from the same Maildir gives the same arrival dates.
-int64_t DeliveryTime(const MessageFile& file) {
-    const std::string& name = file.unique;
-    if (const std::size_t dot = name.find('.'); dot != std::string::npos) {
-        const char* digitsEnd = name.data() + dot;
-        int64_t seconds = -1;
-        const auto [end, error] = std::from_chars(name.data(), digitsEnd, seconds);
-        if (error == std::errc() && end == digitsEnd && seconds >= 0) return seconds;
-    }
-    struct stat status {};
-    if (lstat(file.path.c_str(), &status) == 0) return status.st_mtim.tv_sec;
-    return std::time(nullptr);
-}
 
 // Files whose name starts with a dot are not messages, by the Maildir convention. Entries of
 // every kind are listed: what is no message is reported when it is read.
@@ -157,7 +136,7 @@ Outcome Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& 
     // The replay holds no lock on the database; the name's owner is asked again under it.
     entryLines = VerifySubmission(std::get<Submission>(submission), kMaxEntryLinesPerMessage);
     return store.Take(file.unique, taken.key, taken.sender, std::get<Submission>(submission),
-                      DeliveryTime(file), reason);
+                      DeliveryTime(file.path, file.unique), reason);
 }
 
 }  // namespace
