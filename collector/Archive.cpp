@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
+constexpr int64_t kSecondsPerDay = int64_t{24} * 60 * 60;
 
 // The folder's new/, cur/ and tmp/, and the mark that makes it a Maildir++ folder; private, as
 // the Maildir is.

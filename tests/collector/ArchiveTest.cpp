@@ -1,6 +1,7 @@
 // Old messages leave cur/ through the real program, and only those the database knows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -17,7 +18,7 @@ class Archiving : public MaildirTest {
   protected:
     // Delivered `days` ago, by the time its name begins with.
     static std::string DeliveredDaysAgo(int days, const std::string& rest) {
-        return std::to_string(std::time(nullptr) - days * 86'400 - 60) + rest;
+        return std::to_string(std::time(nullptr) - int64_t{days} * 86'400 - 60) + rest;
     }
 
     std::vector<std::string> Archived() const {
