@@ -205,11 +205,14 @@ TEST(SubmissionScores, ThousandsOfSectionsAreRefused) {
 TEST(SubmissionScores, ProfilesOfMoreThanTwentyThousandLinesAreRefusedUnread) {
     for (const std::string lineBreak : {"\r\n", "\n", "\r"}) {
         const auto profile = [&](int entries) {
-            std::string text = "[Ogolne]" + lineBreak + "Gracz=Ala" + lineBreak +
-                               "[Wynik_3_5_8_8_1_1]" + lineBreak +
-                               "Liczba=" + std::to_string(entries) + lineBreak;
+            std::string text;
+            const auto line = [&](const std::string& content) { text += content + lineBreak; };
+            line("[Ogolne]");
+            line("Gracz=Ala");
+            line("[Wynik_3_5_8_8_1_1]");
+            line("Liczba=" + std::to_string(entries));
             for (int n = 1; n <= entries; ++n) {
-                text += "Wynik_" + std::to_string(n) + "=2," + std::to_string(n) + lineBreak;
+                line("Wynik_" + std::to_string(n) + "=2," + std::to_string(n));
             }
             return text;
         };
