@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/CostlyMoves.h"
 #include "collector/Ingest.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
@@ -173,19 +174,9 @@ void BM_EngineMoves_Largest_BothRules(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineMoves_Largest_BothRules)->Unit(benchmark::kMillisecond);
 
-// The last cell in reading order that has a neighbour of its colour.
-uint32_t LastGroup(const CBoard& board, int32_t columns, int32_t rows) {
-    for (int32_t row = rows - 1; row >= 0; --row) {
-        for (int32_t column = columns - 1; column >= 0; --column) {
-            if (board.HasSameNeighbour(column, row)) return CellReference(column, row);
-        }
-    }
-    return 0;
-}
-
 // Records as an attacker would send them for a board of columns × rows with both rules, which
-// cost the most a move (the rows shift right twice): games played by always taking the last
-// group, each to its end or to the longest record, until `moves` moves in all.
+// cost the most a move (the rows shift right twice): games of the costliest moves, each to its
+// end or to the longest record, until `moves` moves in all.
 std::vector<SubmittedScore> LongRecords(int32_t columns, int32_t rows, std::size_t moves) {
     const Combination combination{-1, 4, columns, rows, 1, 1};
     const PlayRules rules = RulesOf(combination);
@@ -197,7 +188,7 @@ std::vector<SubmittedScore> LongRecords(int32_t columns, int32_t rows, std::size
         record.Start(deal);
         DealFromState(board, rules, deal);
         while (board.active != 0 && record.moves.size() < kMaxRecordedMoves && played < moves) {
-            const uint32_t cell = LastGroup(board, columns, rows);
+            const uint32_t cell = SmallestGroup(board, columns, rows);
             board.PlayMove(ColumnOf(cell), RowOf(cell));
             record.moves.push_back(cell);
             ++played;
@@ -223,6 +214,13 @@ void BM_ReplayCost(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(columns * rows);
     state.counters["games"] = static_cast<double>(records.size());
     SetMoveCounter(state, kMoves);
+    // CPU for each unit the budget charges these records: the same on every board when the
+    // cost model fits.
+    int64_t charged = 0;
+    for (const SubmittedScore& record : records) charged += ReplayCost(record);
+    state.counters["per unit"] = benchmark::Counter(
+        static_cast<double>(charged),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReplayCost)
     ->ArgNames({"columns", "rows"})

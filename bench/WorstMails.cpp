@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "bench/CostlyMoves.h"
 #include "collector/MailReader.h"
 #include "game/Board.h"
 #include "game/CellReference.h"
@@ -50,24 +51,6 @@ std::string Attached(const std::string& profile, const std::string& id, const st
     return mail + "--b--\n";
 }
 
-// A cell of the smallest group: taking pairs keeps the board full of groups, so the game goes on.
-uint32_t SmallestGroup(CBoard& board) {
-    GroupList group;
-    uint32_t smallest = 0;
-    std::size_t size = SIZE_MAX;
-    for (int32_t row = 0; row < kLongGames.rows && size > 2; ++row) {
-        for (int32_t column = 0; column < kLongGames.columns && size > 2; ++column) {
-            if (!board.HasSameNeighbour(column, row)) continue;
-            board.FindGroup(column, row, group);
-            if (group.size() < size) {
-                size = group.size();
-                smallest = CellReference(column, row);
-            }
-        }
-    }
-    return smallest;
-}
-
 // A legal game of kMaxRecordedMoves moves on kLongGames that has not ended: its replay plays
 // every move before it fails.
 std::string LongestUnendedRecord() {
@@ -78,7 +61,7 @@ std::string LongestUnendedRecord() {
         record.Start(deal);
         DealFromState(board, rules, deal);
         while (board.active != 0 && record.moves.size() < kMaxRecordedMoves) {
-            const uint32_t cell = SmallestGroup(board);
+            const uint32_t cell = SmallestGroup(board, kLongGames.columns, kLongGames.rows);
             board.PlayMove(ColumnOf(cell), RowOf(cell));
             record.moves.push_back(cell);
         }

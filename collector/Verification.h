@@ -13,11 +13,12 @@
 
 class CBoard;
 
-// The replay work a message may cause, in ReplayUnits: about 4.5 s of CPU here. Records past it
-// are not replayed and their scores stay unverified. A whole section of the longest records on
-// the largest preset fits (ten of 50,000 moves on 72 × 48: 1.83 billion), and so do the usual
-// games of every other preset.
-inline constexpr int64_t kReplayUnitsPerMessage = 2'000'000'000;
+// The replay work a message may cause, in ReplayUnits: 1.6–5 s of CPU here, as the board and the
+// moves chosen make a unit cost 1.6–5 ns. Records past it are not replayed and their scores stay
+// unverified. The ten best games of the largest preset, which last some 9,000 moves on average
+// and rarely past 20,000, take 0.3–0.8 billion; the records of every other preset far less. Ten
+// of the longest records the game keeps on 72 × 48 (50,000 moves, 1.83 billion) need two mails.
+inline constexpr int64_t kReplayUnitsPerMessage = 1'000'000'000;
 
 // The replay units a record of that length may cost at most, charged before it is replayed: its
 // length bounds its moves without decoding. 0 for no record.

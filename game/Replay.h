@@ -38,8 +38,8 @@ struct ReplayVerdict {
 
 // What replaying costs, in units of one cell visited: every move (and the deal) passes over the
 // whole board a few times, and on top of that costs about as much as 200 cells do, which is most
-// of a move's cost on a small board (measured by bench/CollectorBench.cpp's BM_ReplayCost: about
-// 2.2 ns of CPU a unit on every board size here).
+// of a move's cost on a small board (measured by bench/CollectorBench.cpp's BM_ReplayCost: 1.6–5
+// ns of CPU a unit on every board size here, with the costliest moves).
 inline constexpr int64_t kReplayMoveOverhead = 200;
 
 constexpr int64_t ReplayUnits(int64_t cells, int64_t moves) {
