@@ -1,7 +1,8 @@
 // The collector on a busy mailbox: 10,000 score mails ingested into a fresh database file, then
 // the ranking printed, with profiles from before records and with recorded games. The figure that
 // matters is messages per second. Then the replay of a finished game on the largest board against
-// the same moves played by the engine alone.
+// the same moves played by the engine alone, and the CPU a replayed move costs on every size of
+// board, which the replay budget's units are fitted to.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/CostlyMoves.h"
 #include "collector/Ingest.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
@@ -171,6 +173,68 @@ void BM_EngineMoves_Largest_BothRules(benchmark::State& state) {
     SetMoveCounter(state, record.moves.size());
 }
 BENCHMARK(BM_EngineMoves_Largest_BothRules)->Unit(benchmark::kMillisecond);
+
+// Records as an attacker would send them for a board of columns × rows with both rules, which
+// cost the most a move (the rows shift right twice): games of the costliest moves, each to its
+// end or to the longest record, until `moves` moves in all.
+std::vector<SubmittedScore> LongRecords(int32_t columns, int32_t rows, std::size_t moves) {
+    const Combination combination{-1, 4, columns, rows, 1, 1};
+    const PlayRules rules = RulesOf(combination);
+    std::vector<SubmittedScore> records;
+    CBoard board;
+    std::size_t played = 0;
+    for (uint32_t deal = 1; played < moves; ++deal) {
+        GameRecord record;
+        record.Start(deal);
+        DealFromState(board, rules, deal);
+        while (board.active != 0 && record.moves.size() < kMaxRecordedMoves && played < moves) {
+            const uint32_t cell = SmallestGroup(board, columns, rows);
+            board.PlayMove(ColumnOf(cell), RowOf(cell));
+            record.moves.push_back(cell);
+            ++played;
+        }
+        records.push_back({combination, 1, 0, 0, EncodeRecord(record, columns, rows)});
+    }
+    return records;
+}
+
+// CPU per move of verifying records on one board size, deal and decoding included: the figures
+// the replay budget's cost per move is fitted to.
+void BM_ReplayCost(benchmark::State& state) {
+    const auto columns = static_cast<int32_t>(state.range(0));
+    const auto rows = static_cast<int32_t>(state.range(1));
+    constexpr std::size_t kMoves = 20'000;
+    const std::vector<SubmittedScore> records = LongRecords(columns, rows, kMoves);
+    CBoard board;
+    for (auto _ : state) {
+        for (const SubmittedScore& record : records) {
+            benchmark::DoNotOptimize(ReplayFailure(record, board));
+        }
+    }
+    state.counters["cells"] = static_cast<double>(columns * rows);
+    state.counters["games"] = static_cast<double>(records.size());
+    SetMoveCounter(state, kMoves);
+    // CPU for each unit the budget charges these records: the same on every board when the
+    // cost model fits.
+    int64_t charged = 0;
+    for (const SubmittedScore& record : records) charged += ReplayCost(record);
+    state.counters["per unit"] = benchmark::Counter(
+        static_cast<double>(charged),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReplayCost)
+    ->ArgNames({"columns", "rows"})
+    ->Args({4, 5})
+    ->Args({6, 6})
+    ->Args({8, 8})
+    ->Args({10, 10})
+    ->Args({22, 22})
+    ->Args({25, 16})
+    ->Args({36, 24})
+    ->Args({50, 50})
+    ->Args({72, 48})
+    ->Args({100, 100})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

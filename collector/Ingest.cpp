@@ -1,14 +1,11 @@
 #include "collector/Ingest.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <optional>
 #include <set>
@@ -33,24 +30,6 @@ struct MessageFile {
     std::string name;    // as it stands in its folder
     std::string unique;  // the name without the flags, the same in new/ and cur/
 };
-
-std::string UniquePart(const std::string& name) { return name.substr(0, name.find(':')); }
-
-// When the mail server delivered the file: the seconds a Maildir unique name begins with
-// ("1700000000.M1P2.host"), else the file's modification time, which moving it keeps. Either
-// way a rebuild from the same Maildir gives the same arrival dates.
-int64_t DeliveryTime(const MessageFile& file) {
-    const std::string& name = file.unique;
-    if (const std::size_t dot = name.find('.'); dot != std::string::npos) {
-        const char* digitsEnd = name.data() + dot;
-        int64_t seconds = -1;
-        const auto [end, error] = std::from_chars(name.data(), digitsEnd, seconds);
-        if (error == std::errc() && end == digitsEnd && seconds >= 0) return seconds;
-    }
-    struct stat status {};
-    if (lstat(file.path.c_str(), &status) == 0) return status.st_mtim.tv_sec;
-    return std::time(nullptr);
-}
 
 // The entries of one folder of the Maildir; `wanted`, when given, picks them by unique name.
 // Files whose name starts with a dot are not messages, by the Maildir convention. Entries of
@@ -148,8 +127,8 @@ class SenderBudgets {
                        [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
         int64_t& spent = spentBy[key];
         // The first message of a sender always goes: one message's work has its own bound.
-        if (spent > 0 && spent + work > kReplayCellMovesPerSender) {
-            spent = kReplayCellMovesPerSender + 1;
+        if (spent > 0 && spent + work > kReplayUnitsPerSender) {
+            spent = kReplayUnitsPerSender + 1;
             return false;
         }
         spent += work;
@@ -181,12 +160,11 @@ class Report {
         out << file.folder << '/' << file.name << ": " << text << '\n';
     }
 
-    void EntryLines(const MessageFile& file, const std::vector<std::string>& lines) {
-        const std::size_t listed = std::min(lines.size(), kMaxEntryLinesPerMessage);
-        for (std::size_t i = 0; i < listed; ++i) Line(file, lines[i]);
-        if (lines.size() > listed) {
+    void EntryLines(const MessageFile& file, const VerificationReport& entries) {
+        for (const std::string& line : entries.lines) Line(file, line);
+        if (entries.linesLeftOut > 0) {
             Line(file,
-                 "pominięto dalsze wiersze o wpisach: " + std::to_string(lines.size() - listed));
+                 "pominięto dalsze wiersze o wpisach: " + std::to_string(entries.linesLeftOut));
         }
     }
 
@@ -204,7 +182,7 @@ class Report {
 // verification's word on single entries to `entryLines`. Nothing when it waits for the next run.
 std::optional<Outcome> Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& file,
                               SenderBudgets& budgets, std::string& reason,
-                              std::vector<std::string>& entryLines) {
+                              VerificationReport& entryLines) {
     if (entry.kind == MaildirEntry::Kind::kTooLarge) {
         reason = kMessageTooLarge;
         return store.Reject(file.unique, reason);
@@ -232,9 +210,9 @@ std::optional<Outcome> Handle(ScoreStore& store, const MaildirEntry& entry, cons
     Submission& submission = std::get<Submission>(read);
     if (!budgets.Charge(taken.sender, ReplayWork(submission))) return std::nullopt;
     // The replay holds no lock on the database; the name's owner is asked again under it.
-    entryLines = VerifySubmission(submission);
-    const Outcome outcome =
-        store.Take(file.unique, taken.key, taken.sender, submission, DeliveryTime(file), reason);
+    entryLines = VerifySubmission(submission, kMaxEntryLinesPerMessage);
+    const Outcome outcome = store.Take(file.unique, taken.key, taken.sender, submission,
+                                       DeliveryTime(file.path, file.unique), reason);
     if (outcome == Outcome::kRejected) reason = RefusalOf(submission.player, taken.sender, reason);
     return outcome;
 }
@@ -267,7 +245,7 @@ class Run {
             return;
         }
         std::string reason;
-        std::vector<std::string> entryLines;
+        VerificationReport entryLines;
         std::optional<Outcome> outcome;
         try {
             outcome = Handle(store, entry, file, budgets, reason, entryLines);

@@ -42,7 +42,7 @@ inline constexpr long kMaxReportLines = 1000;
 // A sender's messages share this much replay work in a run: one sender's mailbox full of long
 // records must not keep everyone else's scores out. Past it, the sender's messages wait in new/
 // for the next run, in their order, and other senders' messages go ahead.
-inline constexpr int64_t kReplayCellMovesPerSender = 2 * kReplayCellMovesPerMessage;
+inline constexpr int64_t kReplayUnitsPerSender = 2 * kReplayUnitsPerMessage;
 
 // The Maildir++ folder a message is set aside in, for the operator: MAILDIR/.Odlozone/new/.
 inline constexpr const char* kSetAsideFolder = ".Odlozone";

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
+#include <ctime>
 #include <utility>
 
 #include "collector/MailReader.h"
@@ -23,6 +25,20 @@ MaildirEntry Skipped(const std::string& reason) {
 }
 
 }  // namespace
+
+std::string UniquePart(const std::string& name) { return name.substr(0, name.find(':')); }
+
+int64_t DeliveryTime(const std::filesystem::path& path, const std::string& unique) {
+    if (const std::size_t dot = unique.find('.'); dot != std::string::npos) {
+        const char* digitsEnd = unique.data() + dot;
+        int64_t seconds = -1;
+        const auto [end, error] = std::from_chars(unique.data(), digitsEnd, seconds);
+        if (error == std::errc() && end == digitsEnd && seconds >= 0) return seconds;
+    }
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0) return status.st_mtim.tv_sec;
+    return std::time(nullptr);
+}
 
 MaildirEntry ReadMaildirEntry(const std::filesystem::path& path) {
     using Status = file_io::BoundedRead::Status;

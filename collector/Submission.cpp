@@ -27,6 +27,17 @@ int64_t TagOf(const std::string& text) {
     return std::strtoll(text.c_str() + comma + 1, nullptr, 10);
 }
 
+// Lines as the profile reader splits them: at CR, LF or CR LF.
+std::size_t LineCount(std::string_view text) {
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++lines;
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::variant<Submission, Rejection> ReadSubmission(std::string profileText) {
@@ -39,6 +50,9 @@ std::variant<Submission, Rejection> ReadSubmission(std::string profileText,
     // An editor's UTF-8 save begins with a byte order mark, which is no part of the first line.
     const bool utf8 = profileText.starts_with(kByteOrderMark);
     if (utf8) profileText.erase(0, kByteOrderMark.size());
+    if (LineCount(profileText) > kMaxProfileLines) {
+        return Rejection{"profil dłuższy niż " + std::to_string(kMaxProfileLines) + " wierszy"};
+    }
     const profile::Snapshot file(std::move(profileText));
     Submission submission{CanonicalName(WholePlayerNameIn(
                               file, utf8 ? ProfileEncoding::kUtf8 : ProfileEncoding::kWindows1250)),

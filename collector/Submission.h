@@ -1,6 +1,7 @@
 // What a mailed profile holds for the ranking: the player and every recorded score.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,6 +9,12 @@
 #include <vector>
 
 #include "collector/Combination.h"
+
+// The game writes a line for every finished game, and a few for each combination played; a
+// player who finished 20,000 games (some 300 hours of even the quickest preset) is far beyond
+// what anyone sends. Counted before the file is parsed, the limit bounds the memory and work of
+// reading a profile, the entries it may add and the lines its refused entries may print.
+inline constexpr std::size_t kMaxProfileLines = 20'000;
 
 struct SubmittedScore {
     Combination combination;

@@ -1,6 +1,8 @@
 #include "collector/Verification.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include "game/Board.h"
 #include "game/GameRecord.h"
@@ -19,15 +21,24 @@ std::string EntryName(const SubmittedScore& entry) {
            std::to_string(entry.score);
 }
 
-// The moves × cells a replay of the record costs; 0 for no record.
-int64_t ReplayCost(const SubmittedScore& entry) {
-    if (entry.record.empty()) return 0;
-    // Every move takes at least two characters of the record, so the length bounds the moves
-    // without decoding.
-    return static_cast<int64_t>(entry.record.size() / 2 + 1) * Cells(entry.combination);
+void AddLine(VerificationReport& report, std::size_t linesKept, std::string line) {
+    if (report.lines.size() < linesKept) {
+        report.lines.push_back(std::move(line));
+    } else {
+        ++report.linesLeftOut;
+    }
 }
 
 }  // namespace
+
+int64_t ReplayCost(const SubmittedScore& entry) {
+    if (entry.record.empty()) return 0;
+    const Combination& combination = entry.combination;
+    const std::size_t moves =
+        std::min(entry.record.size() / DigitsPerMove(combination.columns, combination.rows),
+                 kMaxRecordedMoves);
+    return ReplayUnits(Cells(combination), static_cast<int64_t>(moves));
+}
 
 std::optional<std::string> ImpossibleScore(const Combination& combination, int32_t score) {
     if (score < 0) return "wynik ujemny";
@@ -63,32 +74,34 @@ std::optional<std::string> ReplayFailure(const SubmittedScore& entry, CBoard& bo
 int64_t ReplayWork(const Submission& submission) {
     int64_t work = 0;
     for (const SubmittedScore& entry : submission.scores) {
-        work = std::min(work + ReplayCost(entry), kReplayCellMovesPerMessage);
+        work = std::min(work + ReplayCost(entry), kReplayUnitsPerMessage);
     }
     return work;
 }
 
-std::vector<std::string> VerifySubmission(Submission& submission) {
-    std::vector<std::string> rejections;
+VerificationReport VerifySubmission(Submission& submission, std::size_t linesKept) {
+    VerificationReport report;
     std::vector<SubmittedScore> kept;
     CBoard board;
-    int64_t budget = kReplayCellMovesPerMessage;
     for (SubmittedScore& entry : submission.scores) {
         std::optional<std::string> failure = ImpossibleScore(entry.combination, entry.score);
-        if (!failure && !entry.record.empty() && ReplayCost(entry) > budget) {
-            rejections.push_back(submission.player + ": " + EntryName(entry) +
-                                 ": niezweryfikowany, wiadomość przekracza limit odtwarzania");
-        } else if (!failure && !entry.record.empty()) {
-            budget -= ReplayCost(entry);
+        const int64_t cost = failure ? 0 : ReplayCost(entry);
+        if (cost > kReplayUnitsPerMessage - report.replayUnits) {
+            AddLine(report, linesKept,
+                    submission.player + ": " + EntryName(entry) +
+                        ": niezweryfikowany, wiadomość przekracza limit odtwarzania");
+        } else if (cost > 0) {
+            report.replayUnits += cost;
             failure = ReplayFailure(entry, board);
             entry.verified = !failure;
         }
         if (failure) {
-            rejections.push_back(submission.player + ": " + EntryName(entry) + ": " + *failure);
+            AddLine(report, linesKept,
+                    submission.player + ": " + EntryName(entry) + ": " + *failure);
         } else {
             kept.push_back(std::move(entry));
         }
     }
     submission.scores = std::move(kept);
-    return rejections;
+    return report;
 }

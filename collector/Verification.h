@@ -3,6 +3,7 @@
 // engine, replaying the record, ends that game with that score.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,11 +13,16 @@
 
 class CBoard;
 
-// Replaying costs about the same for every cell of the board at every move, so a message may
-// replay this many moves × cells (about 13 s of work); records past it are not replayed and their
-// scores stay unverified. A whole section of the longest records on the largest preset fits
-// (1.7 billion), with every other preset's usual games.
-inline constexpr int64_t kReplayCellMovesPerMessage = 4'000'000'000;
+// The replay work a message may cause, in ReplayUnits: 1.6–5 s of CPU here, as the board and the
+// moves chosen make a unit cost 1.6–5 ns. Records past it are not replayed and their scores stay
+// unverified. The ten best games of the largest preset, which last some 9,000 moves on average
+// and rarely past 20,000, take 0.3–0.8 billion; the records of every other preset far less. Ten
+// of the longest records the game keeps on 72 × 48 (50,000 moves, 1.83 billion) need two mails.
+inline constexpr int64_t kReplayUnitsPerMessage = 1'000'000'000;
+
+// The replay units a record of that length may cost at most, charged before it is replayed: its
+// length bounds its moves without decoding. 0 for no record.
+int64_t ReplayCost(const SubmittedScore& entry);
 
 // What the replays of a message's records may cost, by the same count, before they are made.
 int64_t ReplayWork(const Submission& submission);
@@ -30,7 +36,14 @@ std::optional<std::string> ImpossibleScore(const Combination& combination, int32
 // settings.
 std::optional<std::string> ReplayFailure(const SubmittedScore& entry, CBoard& board);
 
+struct VerificationReport {
+    // One line for each entry taken out and each record left unreplayed, naming the player, the
+    // entry and the reason: the first ones only, as many as asked for; the rest are counted.
+    std::vector<std::string> lines;
+    std::size_t linesLeftOut = 0;
+    int64_t replayUnits = 0;  // charged to the message's budget
+};
+
 // Marks the scores whose records replay as verified, and takes out those that are impossible or
-// whose records do not; one line for each of those, and for each record left unreplayed, naming
-// the player, the entry and the reason.
-std::vector<std::string> VerifySubmission(Submission& submission);
+// whose records do not.
+VerificationReport VerifySubmission(Submission& submission, std::size_t linesKept);

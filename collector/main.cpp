@@ -9,12 +9,14 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "collector/Archive.h"
 #include "collector/CanonicalName.h"
 #include "collector/Decisions.h"
 #include "collector/Ingest.h"
@@ -41,7 +43,8 @@ constexpr const char* kUsage =
     "        zambrola-collector ranking DB [--all] [--html DIR]\n"
     "        zambrola-collector allow DB NAME ADDRESS\n"
     "        zambrola-collector remove DB NAME\n"
-    "        zambrola-collector backup DB FILE\n";
+    "        zambrola-collector backup DB FILE\n"
+    "        zambrola-collector archive DB MAILDIR DAYS\n";
 
 int UsageError() {
     std::cerr << kUsage;
@@ -191,6 +194,27 @@ int RunBackup(const std::string& database, const std::string& file) {
     return 0;
 }
 
+// DAYS as a whole number of days, 0 or more; nothing for anything else.
+std::optional<int64_t> Days(const std::string& text) {
+    constexpr int64_t kMaxDays = 1'000'000;
+    int64_t days = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
+    if (error != std::errc() || end != text.data() + text.size() || days < 0 || days > kMaxDays) {
+        return std::nullopt;
+    }
+    return days;
+}
+
+int RunArchive(const std::string& database, const std::string& maildir, const std::string& days) {
+    const std::optional<int64_t> age = Days(days);
+    if (!age) return UsageError();
+    ScoreStore store(database, ScoreStore::Access::kReadOnly);
+    const long moved = Archive(store, maildir, *age, std::time(nullptr), std::cout);
+    std::cout << "przeniesione do " << maildir << "/" << kArchiveFolder << "/cur: " << moved
+              << '\n';
+    return 0;
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.size() == 1 && args[0] == "--help") {
         std::cout << kUsage;
@@ -201,6 +225,7 @@ int Run(const std::vector<std::string>& args) {
     if (args.size() == 4 && args[0] == "allow") return RunAllow(args[1], args[2], args[3]);
     if (args.size() == 3 && args[0] == "remove") return RunRemove(args[1], args[2]);
     if (args.size() == 3 && args[0] == "backup") return RunBackup(args[1], args[2]);
+    if (args.size() == 4 && args[0] == "archive") return RunArchive(args[1], args[2], args[3]);
     return UsageError();
 }
 

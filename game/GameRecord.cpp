@@ -13,10 +13,6 @@ constexpr uint32_t kBase = 64;
 constexpr char kSeparator = ':';
 constexpr std::size_t kMaxStateDigits = 10;
 
-std::size_t DigitsPerMove(int32_t columns, int32_t rows) {
-    return int64_t{columns} * rows <= int64_t{kBase} * kBase ? 2 : 3;
-}
-
 constexpr std::array<int8_t, 256> DigitValues() {
     std::array<int8_t, 256> values{};
     values.fill(-1);
@@ -39,6 +35,10 @@ std::optional<uint32_t> ParseState(std::string_view text) {
 }
 
 }  // namespace
+
+std::size_t DigitsPerMove(int32_t columns, int32_t rows) {
+    return int64_t{columns} * rows <= int64_t{kBase} * kBase ? 2 : 3;
+}
 
 void GameRecord::Start(uint32_t state) {
     dealState = state;

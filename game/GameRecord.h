@@ -24,6 +24,9 @@ struct GameRecord {
     void AddMove(uint32_t cell);
 };
 
+// How many base-64 digits one move takes in a record of a board of that size: 2 or 3.
+std::size_t DigitsPerMove(int32_t columns, int32_t rows);
+
 // "<state>:<moves>": the state in decimal, then each move as the index row × columns + column
 // in base 64 ("A-Za-z0-9-_"), two digits per move on boards of up to 4,096 cells, three on
 // larger ones.

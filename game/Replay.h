@@ -36,5 +36,15 @@ struct ReplayVerdict {
     int64_t entryTag;  // the number after the comma drawn right after the end; 0 unless kEnded
 };
 
+// What replaying costs, in units of one cell visited: every move (and the deal) passes over the
+// whole board a few times, and on top of that costs about as much as 200 cells do, which is most
+// of a move's cost on a small board (measured by bench/CollectorBench.cpp's BM_ReplayCost: 1.6–5
+// ns of CPU a unit on every board size here, with the costliest moves).
+inline constexpr int64_t kReplayMoveOverhead = 200;
+
+constexpr int64_t ReplayUnits(int64_t cells, int64_t moves) {
+    return (moves + 1) * (cells + kReplayMoveOverhead);
+}
+
 // Deals from the record's state with the rules and plays its clicks in order on `board`.
 ReplayVerdict Replay(CBoard& board, const PlayRules& rules, const GameRecord& record);

@@ -17,6 +17,7 @@
 #include "collector/MailReader.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
+#include "collector/Verification.h"
 #include "tests/collector/CollectorFixture.h"
 #include "tests/collector/RecordedGame.h"
 
@@ -317,7 +318,7 @@ TEST_F(Ingesting, AStoppedRunLeavesTheRestForTheNext) {
 // board: the replay refuses each at its first character, but the budget counts their length.
 std::string HeavyRecords(int64_t work) {
     const std::string record = "1:" + std::string(29'999, 'A');
-    const int64_t cost = static_cast<int64_t>(record.size() / 2 + 1) * 100 * 100;
+    const int64_t cost = ReplayCost({{-1, 3, 100, 100, 0, 0}, 1, 2, 0, record});
     const int64_t count = (work + cost - 1) / cost;
     std::string section = "[Wynik_-1_3_100_100_0_0]\r\nLiczba=" + std::to_string(count) + "\r\n";
     for (int64_t n = 1; n <= count; ++n) {
@@ -330,7 +331,7 @@ std::string HeavyRecords(int64_t work) {
 // One sender's mails full of long records share a budget per run: past it they wait, in order,
 // while another sender's mail after them goes ahead; the next run takes them.
 TEST_F(Ingesting, ASendersMessagesShareAReplayBudgetPerRun) {
-    const std::string heavy = HeavyRecords(kReplayCellMovesPerSender / 2);
+    const std::string heavy = HeavyRecords(kReplayUnitsPerSender / 2);
     Deliver("1.a", ScoreMail("m1@x", "ala@x", Profile("Ala", heavy)));
     Deliver("2.a", ScoreMail("m2@x", "ALA@x", Profile("Ala", heavy)));
     Deliver("3.a", ScoreMail("m3@x", "ala@x", Profile("Ala", heavy)));

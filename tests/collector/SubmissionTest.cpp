@@ -227,6 +227,29 @@ TEST(SubmissionScores, ThousandsOfSectionsAreRefused) {
     EXPECT_EQ(Rejected(Profile("Ala", sections)), "zbyt wiele sekcji wyników");
 }
 
+// Lines end at CR, LF or CR LF, as the profile reader splits them: no kind of line break lets a
+// longer profile through.
+TEST(SubmissionScores, ProfilesOfMoreThanTwentyThousandLinesAreRefusedUnread) {
+    for (const std::string lineBreak : {"\r\n", "\n", "\r"}) {
+        const auto profile = [&](int entries) {
+            std::string text;
+            const auto line = [&](const std::string& content) { text += content + lineBreak; };
+            line("[Ogolne]");
+            line("Gracz=Ala");
+            line("[Wynik_3_5_8_8_1_1]");
+            line("Liczba=" + std::to_string(entries));
+            for (int n = 1; n <= entries; ++n) {
+                line("Wynik_" + std::to_string(n) + "=2," + std::to_string(n));
+            }
+            return text;
+        };
+        // The four lines above and the empty one after the last break make 20,000.
+        EXPECT_EQ(Read(profile(19'995)).scores.size(), 19'995u) << lineBreak.size();
+        EXPECT_EQ(Rejected(profile(19'996)), "profil dłuższy niż 20000 wierszy")
+            << lineBreak.size();
+    }
+}
+
 TEST(SubmissionHeading, NamedAsTheScoresDialogWithTheRulesForCustomBoards) {
     EXPECT_EQ(Heading({3, 5, 8, 8, 1, 1}), "Wyniki (standard plus): kolorów: 5, plansza: 8x8");
     EXPECT_EQ(Heading({-1, 6, 20, 12, 1, 0}),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,13 +42,16 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 struct Verified {
     std::vector<std::string> lines;
     std::vector<SubmittedScore> scores;
+    std::size_t linesLeftOut;
+    int64_t replayUnits;
 };
 
-Verified Verify(const std::string& profile) {
+Verified Verify(const std::string& profile,
+                std::size_t linesKept = std::numeric_limits<std::size_t>::max()) {
     auto read = ReadSubmission(profile);
     Submission& submission = std::get<Submission>(read);
-    std::vector<std::string> lines = VerifySubmission(submission);
-    return {lines, submission.scores};
+    VerificationReport report = VerifySubmission(submission, linesKept);
+    return {std::move(report.lines), submission.scores, report.linesLeftOut, report.replayUnits};
 }
 
 // One game played to its end, shared by the tests: they only read it.
@@ -193,8 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
 // with its line, and the records before it were still judged.
 TEST(ReplayBudget, EntriesPastTheBudgetStayUnverified) {
     const std::string record = "1:" + std::string(29'999, 'A');  // unreadable, but long
-    const int64_t cost = static_cast<int64_t>(record.size() / 2 + 1) * 100 * 100;
-    const int64_t fitting = kReplayCellMovesPerMessage / cost;
+    // Three characters a move on 100 x 100: 10,000 moves and the deal, each the board's 10,000
+    // cells and a move's fixed part.
+    const int64_t cost = ReplayCost({{-1, 3, 100, 100, 0, 0}, 1, 2, 0, record});
+    ASSERT_EQ(cost, 10'001 * (10'000 + kReplayMoveOverhead));
+    const int64_t fitting = kReplayUnitsPerMessage / cost;
     std::string section =
         "[Wynik_-1_3_100_100_0_0]\r\nLiczba=" + std::to_string(fitting + 1) + "\r\n";
     for (int64_t n = 1; n <= fitting + 1; ++n) {
@@ -209,6 +216,19 @@ TEST(ReplayBudget, EntriesPastTheBudgetStayUnverified) {
                   "=2: niezweryfikowany, wiadomość przekracza limit odtwarzania");
     ASSERT_EQ(result.scores.size(), 1u);
     EXPECT_FALSE(result.scores[0].verified);
+    EXPECT_EQ(result.replayUnits, fitting * cost);
+}
+
+// A small board's moves cost their fixed part above all, and no record is charged for more
+// moves than the longest one the game keeps.
+TEST(ReplayBudget, ChargesEveryMoveItsFixedPartAndNoMoreThanTheLongestRecord) {
+    // Two moves; the state's characters are charged as a third: the length is not decoded.
+    const std::string twoMoves = "7:AAAB";
+    EXPECT_EQ(ReplayCost({{-1, 3, 4, 5, 0, 0}, 1, 2, 0, twoMoves}), 4 * (20 + kReplayMoveOverhead));
+    EXPECT_EQ(ReplayCost({{-1, 3, 4, 5, 0, 0}, 1, 2, 0, ""}), 0);
+    const std::string overlong = "7:" + std::string(2 * kMaxRecordedMoves + 1000, 'A');
+    EXPECT_EQ(ReplayCost({{-1, 3, 10, 10, 1, 1}, 1, 2, 0, overlong}),
+              ReplayUnits(100, static_cast<int64_t>(kMaxRecordedMoves)));
 }
 
 using IngestingRecords = MaildirTest;

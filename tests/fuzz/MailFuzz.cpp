@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the collector as one mail from the mailbox: read, its records replayed,
 // taken into an in-memory database, taken again (which must add nothing), and ranked with the
-// unverified scores.
+// unverified scores. No input may cost more than the bounds a message is given: the entries it
+// adds, the lines it keeps and the replay units charged, each record charged for no less than
+// the moves its replay can play.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -12,11 +15,27 @@
 #include "collector/ScoreStore.h"
 #include "collector/Submission.h"
 #include "collector/Verification.h"
+#include "game/GameRecord.h"
+#include "game/Replay.h"
 
 namespace {
 
 void Require(bool condition) {
     if (!condition) std::abort();
+}
+
+constexpr std::size_t kLinesKept = 20;
+
+// A record is charged before it is replayed, from its length; the replay plays at most the moves
+// it decodes to.
+void CheckCharges(const Submission& submission) {
+    for (const SubmittedScore& entry : submission.scores) {
+        const Combination& c = entry.combination;
+        const std::optional<GameRecord> record = DecodeRecord(entry.record, c.columns, c.rows);
+        if (!record) continue;
+        const int64_t moves = static_cast<int64_t>(record->moves.size());
+        Require(ReplayCost(entry) >= ReplayUnits(int64_t{c.columns} * c.rows, moves));
+    }
 }
 
 void CheckRanking(ScoreStore& store) {
@@ -56,7 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     ScoreStore store(":memory:");
     Submission& scores = std::get<Submission>(submission);
-    VerifySubmission(scores);
+    Require(scores.scores.size() < kMaxProfileLines);
+    CheckCharges(scores);
+    const VerificationReport report = VerifySubmission(scores, kLinesKept);
+    Require(report.replayUnits <= kReplayUnitsPerMessage);
+    Require(report.lines.size() <= kLinesKept);
     for (const SubmittedScore& kept : scores.scores) {
         Require(!ImpossibleScore(kept.combination, kept.score));
     }

@@ -50,8 +50,10 @@ void CheckProfile(std::string_view bytes) {
     if (std::holds_alternative<Rejection>(read)) return;
     Submission& submission = std::get<Submission>(read);
     const std::size_t entries = submission.scores.size();
-    const std::vector<std::string> lines = VerifySubmission(submission);
-    Require(submission.scores.size() + lines.size() >= entries);
+    const VerificationReport report = VerifySubmission(submission, entries);
+    Require(submission.scores.size() + report.lines.size() >= entries);
+    Require(report.linesLeftOut == 0);
+    Require(report.replayUnits <= kReplayUnitsPerMessage);
     for (const SubmittedScore& score : submission.scores) {
         Require(!ImpossibleScore(score.combination, score.score));
         Require(!score.verified || !score.record.empty());
