@@ -1,5 +1,6 @@
 #include "collector/Ingest.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -61,10 +61,9 @@ TEST_F(Archiving, MovesOnlyOldMessagesTheDatabaseKnows) {
     EXPECT_EQ(Folder("cur"), (std::vector<std::string>{unknown, recent + ":2,S"}));
     EXPECT_TRUE(fs::exists(Maildir() / ".Archiwum" / "maildirfolder"));
 
-    // The next run reads neither the archive nor, again, what stayed.
+    // The next run reads neither the archive nor cur/, which this database has read whole.
     const CollectorRun next = RunCollector({"ingest", Database(), Maildir()}, scratch.path());
-    EXPECT_NE(next.out.find("wiadomości: 2, przyjęte: 1, już znane: 1"), std::string::npos)
-        << next.out;
+    EXPECT_EQ(next.out.find("wiadomości: 0, przyjęte: 0, już znane: 0"), 0U) << next.out;
 
     for (const std::string& name : Archived()) {
         fs::rename(Maildir() / ".Archiwum" / "cur" / name, Maildir() / "cur" / name);
