@@ -6,6 +6,7 @@
 #include <string>
 
 #include "collector/Ingest.h"
+#include "collector/Pages.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
 #include "game/GameSettings.h"
@@ -120,8 +121,14 @@ TEST_F(RankingFromStore, SiteHasAnIndexAndOnePageAPerCombinationWithEscapedNames
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Ola&quot;"),
               std::string::npos);
     EXPECT_EQ(page.find("<script>"), std::string::npos);
+    const std::string player =
+        ReadFile(site / PlayerPageName("<script>alert(1)</script> & \"Ola\""));
+    EXPECT_NE(player.find("<h1>Zambrola \u2013 gracz &lt;script&gt;alert(1)&lt;/script&gt; &amp; "
+                          "&quot;Ola&quot;</h1>"),
+              std::string::npos);
+    EXPECT_EQ(player.find("<script>"), std::string::npos);
     // Nothing but the pages: no temporary file is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site), {}), 3);
 }
 
 // Unverified scores count only when asked for, and then say so: a player whose best game was
@@ -144,7 +151,8 @@ TEST_F(RankingFromStore, UnverifiedScoresOnlyWithAllAndMarked) {
     const std::filesystem::path site = scratch.path() / "site";
     WriteRankingSite(store.Ranking(true), site, 1'800'000'000);
     const std::string page = ReadFile(site / "Wynik_3_5_8_8_1_1.html");
-    EXPECT_NE(page.find("<td class=\"name\">Ola</td><td class=\"number\">500<span "
+    EXPECT_NE(page.find("<td class=\"name\"><a href=\"" + PlayerPageName("Ola") +
+                        "\">Ola</a></td><td class=\"number\">500<span "
                         "class=\"unverified\"> niezweryfikowany</span></td>"),
               std::string::npos);
     const std::string index = ReadFile(site / "index.html");
