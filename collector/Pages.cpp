@@ -57,6 +57,7 @@ th, td { padding: 0.25rem 0.3rem; border-bottom: 1px solid var(--line); text-ali
 /* An unverified score's mark may go below it, and breaks where a phone has no room for it. */
 .unverified { white-space: normal; overflow-wrap: anywhere; font-size: 0.85em;
   color: var(--muted); }
+.watch { white-space: normal; font-size: 0.85em; }
 /* Names take the room the numbers leave; a date breaks after the month when room is short. */
 .name { min-width: 5em; }
 td.name { overflow-wrap: anywhere; }
@@ -198,10 +199,17 @@ std::string WatchLink(const WatchableGame* game) {
     return "<a href=\"" + ReplayPageName(game->id) + "\">Obejrzyj</a>";
 }
 
+// After a score, the link to the game that made it, which may go to a line of its own: a column
+// of its own would make a ranking wider than a phone.
+std::string AfterScore(const WatchableGame* game) {
+    if (game == nullptr) return {};
+    return "<span class=\"watch\"> " + WatchLink(game) + "</span>";
+}
+
 std::string BestGameLink(const GameIndex& games, const Combination& combination,
                          const std::string& player) {
     const std::vector<const WatchableGame*> played = games.Of(combination, player);
-    return WatchLink(played.empty() ? nullptr : played.front());
+    return AfterScore(played.empty() ? nullptr : played.front());
 }
 
 std::string PlayerLink(const std::string& player) {
@@ -331,15 +339,15 @@ std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std:
     body +=
         "</caption>\n<thead>\n<tr><th scope=\"col\" class=\"number\">Miejsce</th>"
         "<th scope=\"col\" class=\"name\">Gracz</th><th scope=\"col\" class=\"number\">Wynik</th>"
-        "<th scope=\"col\" class=\"number\">Gier</th><th scope=\"col\">Kiedy</th>"
-        "<th scope=\"col\">Powtórka</th></tr>\n</thead>\n<tbody>\n";
+        "<th scope=\"col\" class=\"number\">Gier</th><th scope=\"col\">Kiedy</th></tr>\n"
+        "</thead>\n<tbody>\n";
     for (std::size_t i = first; i < last; ++i) {
         const RankedPlayer& player = entry.players[i];
         body += "<tr><td class=\"number\">" + std::to_string(player.place) +
                 "</td><td class=\"name\">" + PlayerLink(player.player) +
-                "</td><td class=\"number\">" + BestScore(player) + "</td><td class=\"number\">" +
-                std::to_string(player.games) + "</td><td>" + Date(player.bestSeen) + "</td><td>" +
-                BestGameLink(games, c, player.player) + "</td></tr>\n";
+                "</td><td class=\"number\">" + BestScore(player) +
+                BestGameLink(games, c, player.player) + "</td><td class=\"number\">" +
+                std::to_string(player.games) + "</td><td>" + Date(player.bestSeen) + "</td></tr>\n";
     }
     body += "</tbody>\n</table>\n" + PageLinks(entry, page) + "</main>\n" + Footer(ranking, at);
     return Document(title, body);
@@ -367,14 +375,13 @@ std::string DayTable(const DealOfTheDay& day, const CombinationRanking& entry,
                         "</h2>\n<table>\n<thead>\n<tr><th scope=\"col\" class=\"number\">"
                         "Miejsce</th><th scope=\"col\" class=\"name\">Gracz</th><th "
                         "scope=\"col\" class=\"number\">Wynik</th><th scope=\"col\" "
-                        "class=\"number\">Gier</th><th scope=\"col\">Powtórka</th></tr>\n"
-                        "</thead>\n<tbody>\n";
+                        "class=\"number\">Gier</th></tr>\n</thead>\n<tbody>\n";
     for (const RankedPlayer& player : entry.players) {
         table += "<tr><td class=\"number\">" + std::to_string(player.place) +
                  "</td><td class=\"name\">" + PlayerLink(player.player) +
                  "</td><td class=\"number\">" + std::to_string(player.best) +
-                 "</td><td class=\"number\">" + std::to_string(player.games) + "</td><td>" +
-                 WatchLink(games.BestOfDay(day, entry.combination, player.player)) + "</td></tr>\n";
+                 AfterScore(games.BestOfDay(day, entry.combination, player.player)) +
+                 "</td><td class=\"number\">" + std::to_string(player.games) + "</td></tr>\n";
     }
     return table + "</tbody>\n</table>\n";
 }

@@ -350,6 +350,12 @@ std::string WatchCell(char digit) {
     return "<td><a href=\"gra-" + std::string(16, digit) + ".html\">Obejrzyj</a></td>";
 }
 
+// A ranking's link to the game, after its score.
+std::string WatchMark(char digit) {
+    return "<span class=\"watch\"> <a href=\"gra-" + std::string(16, digit) +
+           ".html\">Obejrzyj</a></span>";
+}
+
 // The row of the player's name, from the end of the name's link.
 std::string Row(const std::string& page, const std::string& player) {
     const std::size_t at = page.find(">" + player + "</a></td>");
@@ -388,9 +394,10 @@ TEST_F(Site, EachGameHasAReplayPageLinkedFromTheBestGamesRowAndThePlayersPage) {
     // The best game only, on the row of its player; none for a player without a kept game.
     const std::string plus = Page("Wynik_3_5_8_8_1_1.html");
     EXPECT_EQ(Count(plus, ">Obejrzyj</a>"), 2U);
-    EXPECT_TRUE(Row(plus, "Gracz 1").ends_with(WatchCell('a') + "</tr>"));
-    EXPECT_TRUE(Row(plus, "Gracz 2").ends_with("</time></td><td></td></tr>"));
-    EXPECT_NE(Page("Wynik_-1_6_20_12_1_0.html").find(WatchCell('e')), std::string::npos);
+    EXPECT_NE(Row(plus, "Gracz 1").find(">99999" + WatchMark('a') + "</td>"), std::string::npos);
+    EXPECT_EQ(Row(plus, "Gracz 2").find("Obejrzyj"), std::string::npos);
+    EXPECT_NE(Page("Wynik_-1_6_20_12_1_0.html").find(">99999" + WatchMark('e') + "</td>"),
+              std::string::npos);
 
     // Every game of the player, by combination in the ranking's order, the best first, each
     // dated; the place the player has in it.
@@ -538,10 +545,8 @@ TEST_F(Site, ADaysRowLinksThePlayersGameOfTheDay) {
     WriteRankingSite({Players(kStandardPlus, 3)}, Dir(), kPublished, {ranked}, games);
     const std::string page = Page(DayPageName(day));
     EXPECT_EQ(Count(page, ">Obejrzyj</a>"), 1U);
-    EXPECT_EQ(Row(page, "Gracz 3"),
-              ">Gracz 3</a></td><td class=\"number\">99997</td><td "
-              "class=\"number\">3</td>" +
-                  WatchCell('d') + "</tr>");
+    EXPECT_EQ(Row(page, "Gracz 3"), ">Gracz 3</a></td><td class=\"number\">99997" + WatchMark('d') +
+                                        "</td><td class=\"number\">3</td></tr>");
 }
 
 // The real program: the day's number read from the published index, a game of that deal played
@@ -593,9 +598,9 @@ TEST_F(MaildirSite, AGameOfTheDayIsOnItsPageAndItsRecordIsNotPublished) {
     ASSERT_EQ(closed, SQLITE_OK);
     ASSERT_EQ(Collector({"ranking", Database().string(), "--html", Web().string()}).status, 0);
     const std::string day = ReadFile(Web() / dayPage);
-    const std::size_t watch = day.find("<td><a href=\"gra-");
+    const std::size_t watch = day.find("<a href=\"gra-");
     ASSERT_NE(watch, std::string::npos);
-    const std::string replay = day.substr(watch + 13, day.find('"', watch + 13) - watch - 13);
+    const std::string replay = day.substr(watch + 9, day.find('"', watch + 9) - watch - 9);
     EXPECT_NE(ReadFile(Web() / replay).find(moves), std::string::npos);
     EXPECT_NE(ReadFile(Web() / PlayerPageName("Ala")).find("<a href=\"" + replay + "\">Obejrzyj"),
               std::string::npos);
