@@ -175,7 +175,8 @@ TEST_F(RankingFromStore, ALaterReplayVerifiesAStoredEntry) {
 }
 
 // The day's ranking takes the verified games of the day's deal that arrive from its draw to 48
-// hours after; every other verified game is in the free ranking only.
+// hours after; every other verified game is in the free ranking only. No game of the deal can be
+// watched until the window has closed, then every verified one can.
 TEST_F(RankingFromStore, TheDaysRankingHoldsTheVerifiedGamesOfItsDealThatArriveInItsWindow) {
     constexpr int64_t kDrawn = 1'800'000'000;
     const DealOfTheDay day = store.DrawDealOfTheDay(kDrawn);
@@ -214,6 +215,19 @@ TEST_F(RankingFromStore, TheDaysRankingHoldsTheVerifiedGamesOfItsDealThatArriveI
               "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Cyd: 900, gier: 1\n"
               "2. Dan: 800, gier: 1\n3. Ewa: 700, gier: 1\n4. Bob: 500, gier: 1\n"
               "5. Ala: 300, gier: 1\n");
+
+    const auto watchable = [this](int64_t now) {
+        std::string players;
+        for (const WatchableGame& game : store.WatchableGames(now)) {
+            players += game.player + " " + std::to_string(game.score) + " " + game.record + ", ";
+        }
+        return players;
+    };
+    const std::string other = std::to_string(otherDeal), deal = std::to_string(day.deal);
+    EXPECT_EQ(watchable(DayClosesAt(day)), "Ewa 700 " + other + ":AE, ");
+    EXPECT_EQ(watchable(DayClosesAt(day) + 1), "Cyd 900 " + deal + ":AC, Dan 800 " + deal +
+                                                   ":AD, Ewa 700 " + other + ":AE, Bob 500 " +
+                                                   deal + ":AB, Ala 300 " + deal + ":AA, ");
 }
 
 // Games the game played and recorded, mailed and ingested: the one dealt from the day's number is
