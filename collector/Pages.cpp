@@ -13,11 +13,12 @@
 namespace {
 
 constexpr std::string_view kDash = "\u2013";
+constexpr std::string_view kTimes = "\u00d7";
 constexpr std::string_view kHtml = ".html";
 constexpr std::string_view kPlayerPagePrefix = "gracz-";
+constexpr std::string_view kReplayPagePrefix = "gra-";
 // Of a SHA-256 in hex: enough that two of a site's names or games never share a file.
 constexpr std::size_t kPageHashDigits = 16;
-constexpr std::string_view kReplayPagePrefix = "gra-";
 
 // The prefix, kPageHashDigits hex digits and ".html".
 bool IsHashedName(std::string_view name, std::string_view prefix) {
@@ -27,7 +28,6 @@ bool IsHashedName(std::string_view name, std::string_view prefix) {
     return hash.size() == kPageHashDigits &&
            hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
-constexpr std::string_view kTimes = "\u00d7";
 
 constexpr std::string_view kVerifiedMeans =
     "Wynik zweryfikowany to wynik, którego zapis gry kolektor odtworzył ruch po ruchu według zasad "
