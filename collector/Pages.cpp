@@ -1,15 +1,33 @@
 #include "collector/Pages.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <set>
 
+#include "collector/CanonicalName.h"
 #include "game/GameSettings.h"
 
 namespace {
 
 constexpr std::string_view kDash = "\u2013";
 constexpr std::string_view kTimes = "\u00d7";
+constexpr std::string_view kHtml = ".html";
+constexpr std::string_view kPlayerPagePrefix = "gracz-";
+constexpr std::string_view kReplayPagePrefix = "gra-";
+// Of a SHA-256 in hex: enough that two of a site's names or games never share a file.
+constexpr std::size_t kPageHashDigits = 16;
+
+// The prefix, kPageHashDigits hex digits and ".html".
+bool IsHashedName(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix) || !name.ends_with(kHtml)) return false;
+    const std::string_view hash =
+        name.substr(prefix.size(), name.size() - prefix.size() - kHtml.size());
+    return hash.size() == kPageHashDigits &&
+           hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
 
 constexpr std::string_view kVerifiedMeans =
     "Wynik zweryfikowany to wynik, którego zapis gry kolektor odtworzył ruch po ruchu według zasad "
@@ -39,6 +57,7 @@ th, td { padding: 0.25rem 0.3rem; border-bottom: 1px solid var(--line); text-ali
 /* An unverified score's mark may go below it, and breaks where a phone has no room for it. */
 .unverified { white-space: normal; overflow-wrap: anywhere; font-size: 0.85em;
   color: var(--muted); }
+.watch { white-space: normal; font-size: 0.85em; }
 /* Names take the room the numbers leave; a date breaks after the month when room is short. */
 .name { min-width: 5em; }
 td.name { overflow-wrap: anywhere; }
@@ -131,6 +150,70 @@ std::string BestScore(const RankedPlayer& player) {
         text += "<span class=\"unverified\"> " + std::string(kUnverified) + "</span>";
     }
     return text;
+}
+
+// The games a reader may watch, by who played them in which combination and by their deal.
+class GameIndex {
+  public:
+    explicit GameIndex(const std::vector<WatchableGame>& games) {
+        for (const WatchableGame& game : games) {
+            byPlayer[Key(game.combination, game.player)].push_back(&game);
+            byDeal.emplace(game.state, &game);
+        }
+    }
+
+    // The player's games of the combination, the best first.
+    std::vector<const WatchableGame*> Of(const Combination& combination,
+                                         const std::string& player) const {
+        const auto found = byPlayer.find(Key(combination, player));
+        return found != byPlayer.end() ? found->second : std::vector<const WatchableGame*>{};
+    }
+
+    // The player's best game of the combination that counted for the day; nothing while the
+    // day's games are not to be watched.
+    const WatchableGame* BestOfDay(const DealOfTheDay& day, const Combination& combination,
+                                   const std::string& player) const {
+        const auto [first, last] = byDeal.equal_range(day.deal);
+        for (auto at = first; at != last; ++at) {
+            const WatchableGame& game = *at->second;
+            if (game.player == player && game.combination == combination &&
+                game.arrived >= day.drawnAt && game.arrived <= DayClosesAt(day)) {
+                return &game;
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    static std::string Key(const Combination& combination, const std::string& player) {
+        return SectionOf(combination) + '\n' + player;
+    }
+
+    std::map<std::string, std::vector<const WatchableGame*>> byPlayer;
+    std::multimap<uint32_t, const WatchableGame*> byDeal;  // each deal's games in their order
+};
+
+// A cell's link to the game's replay; empty without a game.
+std::string WatchLink(const WatchableGame* game) {
+    if (game == nullptr) return {};
+    return "<a href=\"" + ReplayPageName(game->id) + "\">Obejrzyj</a>";
+}
+
+// After a score, the link to the game that made it, which may go to a line of its own: a column
+// of its own would make a ranking wider than a phone.
+std::string AfterScore(const WatchableGame* game) {
+    if (game == nullptr) return {};
+    return "<span class=\"watch\"> " + WatchLink(game) + "</span>";
+}
+
+std::string BestGameLink(const GameIndex& games, const Combination& combination,
+                         const std::string& player) {
+    const std::vector<const WatchableGame*> played = games.Of(combination, player);
+    return AfterScore(played.empty() ? nullptr : played.front());
+}
+
+std::string PlayerLink(const std::string& player) {
+    return "<a href=\"" + PlayerPageName(player) + "\">" + Escaped(player) + "</a>";
 }
 
 std::size_t PageCount(const CombinationRanking& entry) {
@@ -238,7 +321,7 @@ std::string PageLinks(const CombinationRanking& entry, std::size_t current) {
 }
 
 std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std::size_t at,
-                            std::size_t page) {
+                            std::size_t page, const GameIndex& games) {
     const CombinationRanking& entry = ranking[at];
     const Combination& c = entry.combination;
     const std::size_t count = PageCount(entry);
@@ -261,9 +344,10 @@ std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std:
     for (std::size_t i = first; i < last; ++i) {
         const RankedPlayer& player = entry.players[i];
         body += "<tr><td class=\"number\">" + std::to_string(player.place) +
-                "</td><td class=\"name\">" + Escaped(player.player) + "</td><td class=\"number\">" +
-                BestScore(player) + "</td><td class=\"number\">" + std::to_string(player.games) +
-                "</td><td>" + Date(player.bestSeen) + "</td></tr>\n";
+                "</td><td class=\"name\">" + PlayerLink(player.player) +
+                "</td><td class=\"number\">" + BestScore(player) +
+                BestGameLink(games, c, player.player) + "</td><td class=\"number\">" +
+                std::to_string(player.games) + "</td><td>" + Date(player.bestSeen) + "</td></tr>\n";
     }
     body += "</tbody>\n</table>\n" + PageLinks(entry, page) + "</main>\n" + Footer(ranking, at);
     return Document(title, body);
@@ -285,7 +369,8 @@ std::string DayLinks(const std::vector<RankedDay>& days, std::size_t at) {
 }
 
 // One table of the day's players of a combination; only verified games are of a day.
-std::string DayTable(const CombinationRanking& entry) {
+std::string DayTable(const DealOfTheDay& day, const CombinationRanking& entry,
+                     const GameIndex& games) {
     std::string table = "<h2>" + Escaped(LinkText(entry.combination)) +
                         "</h2>\n<table>\n<thead>\n<tr><th scope=\"col\" class=\"number\">"
                         "Miejsce</th><th scope=\"col\" class=\"name\">Gracz</th><th "
@@ -293,24 +378,26 @@ std::string DayTable(const CombinationRanking& entry) {
                         "class=\"number\">Gier</th></tr>\n</thead>\n<tbody>\n";
     for (const RankedPlayer& player : entry.players) {
         table += "<tr><td class=\"number\">" + std::to_string(player.place) +
-                 "</td><td class=\"name\">" + Escaped(player.player) +
+                 "</td><td class=\"name\">" + PlayerLink(player.player) +
                  "</td><td class=\"number\">" + std::to_string(player.best) +
+                 AfterScore(games.BestOfDay(day, entry.combination, player.player)) +
                  "</td><td class=\"number\">" + std::to_string(player.games) + "</td></tr>\n";
     }
     return table + "</tbody>\n</table>\n";
 }
 
-std::string DayPage(const std::vector<RankedDay>& days, std::size_t at) {
+std::string DayPage(const std::vector<RankedDay>& days, std::size_t at, const GameIndex& games) {
     const DealOfTheDay& day = days[at].day;
     std::string body = "<header>\n<h1>Zambrola " + std::string(kDash) + " partia dnia " +
                        DayDate(day) + "</h1>\n<p class=\"rules\">Rozdanie numer " +
                        DealNumber(day) + ". " + std::string(kHowToPlayTheDay) +
                        " Liczą się zweryfikowane gry tego rozdania, które dotarły do " +
                        PublishedTime(DayClosesAt(day)) +
-                       "; późniejsze są tylko w rankingu ogólnym.</p>\n</header>\n<main>\n<p>" +
+                       "; późniejsze są tylko w rankingu ogólnym. Gry tego dnia można "
+                       "obejrzeć od tej chwili.</p>\n</header>\n<main>\n<p>" +
                        std::string(kDayIsFair) + "</p>\n";
     if (days[at].ranking.empty()) body += "<p>Brak gier tego dnia.</p>\n";
-    for (const CombinationRanking& entry : days[at].ranking) body += DayTable(entry);
+    for (const CombinationRanking& entry : days[at].ranking) body += DayTable(day, entry, games);
     body += "</main>\n<footer>\n" + DayLinks(days, at) + "<p>Opublikowano " +
             std::string(kPublishedMark) + ".</p>\n</footer>\n";
     return Document("Zambrola " + std::string(kDash) + " partia dnia " + day.date, body);
@@ -337,6 +424,61 @@ std::string DaysPage(const std::vector<RankedDay>& days) {
     return Document("Zambrola " + std::string(kDash) + " partie dnia", body);
 }
 
+// Where a player is ranked: the combination's index in the ranking and the player's in it.
+struct Placing {
+    std::size_t combination;
+    std::size_t player;
+};
+
+// Every ranked player's placings, in the ranking's order.
+std::map<std::string, std::vector<Placing>> PlacingsOfPlayers(
+    const std::vector<CombinationRanking>& ranking) {
+    std::map<std::string, std::vector<Placing>> placings;
+    for (std::size_t at = 0; at < ranking.size(); ++at) {
+        for (std::size_t i = 0; i < ranking[at].players.size(); ++i) {
+            placings[ranking[at].players[i].player].push_back({at, i});
+        }
+    }
+    return placings;
+}
+
+// The player's place in a combination and every game of it a reader may watch, the best first.
+std::string PlayerSection(const CombinationRanking& entry, std::size_t index,
+                          const GameIndex& games) {
+    const RankedPlayer& player = entry.players[index];
+    const Combination& c = entry.combination;
+    std::string section = "<h2><a href=\"" + PageName(c, index / kPlayersPerPage + 1) + "\">" +
+                          Escaped(LinkText(c)) + "</a></h2>\n<p>Miejsce " +
+                          std::to_string(player.place) +
+                          "., najlepszy wynik: " + BestScore(player) +
+                          ", gier: " + std::to_string(player.games) + ".</p>\n";
+    const std::vector<const WatchableGame*> played = games.Of(c, player.player);
+    if (played.empty()) return section + "<p>Brak gier do obejrzenia.</p>\n";
+    section +=
+        "<table>\n<thead>\n<tr><th scope=\"col\" class=\"number\">Wynik</th>"
+        "<th scope=\"col\">Kiedy</th><th scope=\"col\">Powtórka</th></tr>\n</thead>\n<tbody>\n";
+    for (const WatchableGame* game : played) {
+        section += "<tr><td class=\"number\">" + std::to_string(game->score) + "</td><td>" +
+                   Date(game->arrived) + "</td><td>" + WatchLink(game) + "</td></tr>\n";
+    }
+    return section + "</tbody>\n</table>\n";
+}
+
+std::string PlayerPage(const std::vector<CombinationRanking>& ranking, const std::string& player,
+                       const std::vector<Placing>& placings, const GameIndex& games) {
+    std::string body = "<header>\n<h1>Zambrola " + std::string(kDash) + " gracz " +
+                       Escaped(player) + "</h1>\n</header>\n<main>\n<p>" +
+                       std::string(kVerifiedMeans) + "</p>\n";
+    for (const Placing& placing : placings) {
+        body += PlayerSection(ranking[placing.combination], placing.player, games);
+    }
+    body +=
+        "</main>\n<footer>\n<nav aria-label=\"Inne strony\">\n<ul>\n<li><a "
+        "href=\"index.html\">Wszystkie ustawienia</a></li>\n</ul>\n</nav>\n<p>Opublikowano " +
+        std::string(kPublishedMark) + ".</p>\n</footer>\n";
+    return Document("Zambrola " + std::string(kDash) + " gracz " + player, body);
+}
+
 }  // namespace
 
 std::string PageName(const Combination& combination, std::size_t page) {
@@ -360,20 +502,43 @@ std::string PublishedTime(int64_t secondsSince1970) {
     return TimeElement(secondsSince1970, "%Y-%m-%dT%H:%MZ", "%d.%m.%Y, %H:%M UTC");
 }
 
+std::string ReplayPageName(const std::string& gameId) {
+    return std::string(kReplayPagePrefix) + gameId.substr(0, kPageHashDigits) + std::string(kHtml);
+}
+
+bool IsReplayPage(std::string_view name) { return IsHashedName(name, kReplayPagePrefix); }
+
+std::string PlayerPageName(const std::string& player) {
+    const std::string key = NameKey(player);
+    gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, key.c_str(),
+                                                  static_cast<gssize>(key.size()));
+    std::string name =
+        std::string(kPlayerPagePrefix) + std::string(digest, kPageHashDigits) + std::string(kHtml);
+    g_free(digest);
+    return name;
+}
+
+bool IsPlayerPage(std::string_view name) { return IsHashedName(name, kPlayerPagePrefix); }
+
 std::string DayPageName(const DealOfTheDay& day) { return "partia-dnia-" + day.date + ".html"; }
 
 std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking,
-                                 const std::vector<RankedDay>& days) {
+                                 const std::vector<RankedDay>& days,
+                                 const std::vector<WatchableGame>& games) {
+    const GameIndex index(games);
     std::vector<SitePage> pages = {{"index.html", IndexPage(ranking, days)}};
     for (std::size_t at = 0; at < ranking.size(); ++at) {
         for (std::size_t page = 1; page <= PageCount(ranking[at]); ++page) {
-            pages.push_back(
-                {PageName(ranking[at].combination, page), CombinationPage(ranking, at, page)});
+            pages.push_back({PageName(ranking[at].combination, page),
+                             CombinationPage(ranking, at, page, index)});
         }
     }
     for (std::size_t at = 0; at < days.size(); ++at) {
-        pages.push_back({DayPageName(days[at].day), DayPage(days, at)});
+        pages.push_back({DayPageName(days[at].day), DayPage(days, at, index)});
     }
     if (!days.empty()) pages.push_back({std::string(kDaysPageName), DaysPage(days)});
+    for (const auto& [player, placings] : PlacingsOfPlayers(ranking)) {
+        pages.push_back({PlayerPageName(player), PlayerPage(ranking, player, placings, index)});
+    }
     return pages;
 }

@@ -25,12 +25,26 @@ struct SitePage {
 };
 
 // The index first, then every combination's pages in ranking order, then each day's page (`days`
-// newest first, as the index shows the first) and the list of days.
+// newest first, as the index shows the first) and the list of days, then every ranked player's
+// page. A row of a player's best game, of the ranking or of a day, links its replay page when the
+// game is among `games` (in WatchableGames' order).
 std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking,
-                                 const std::vector<RankedDay>& days = {});
+                                 const std::vector<RankedDay>& days = {},
+                                 const std::vector<WatchableGame>& games = {});
+
+// The replay page of the game of that id (see VerifiedGame).
+std::string ReplayPageName(const std::string& gameId);
+// Whether `name` is a file name ReplayPageName gives.
+bool IsReplayPage(std::string_view name);
 
 // The page of a day's deal and its ranking.
 std::string DayPageName(const DealOfTheDay& day);
+// The page of a player's games: named from a hash of the name's key (see NameKey), so any name,
+// and every spelling that looks alike, gives one safe file name.
+std::string PlayerPageName(const std::string& player);
+// Whether `name` is a file name PlayerPageName gives.
+bool IsPlayerPage(std::string_view name);
+
 // The page listing every day.
 inline constexpr std::string_view kDaysPageName = "partie-dnia.html";
 

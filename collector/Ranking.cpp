@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "collector/Pages.h"
+#include "collector/ReplayPage.h"
 #include "storage/FileIo.h"
 
 namespace fs = std::filesystem;
@@ -60,12 +61,13 @@ void RemoveAbandonedTemporaries(const fs::path& directory) {
     }
 }
 
-// The pages of combinations that are gone, and further pages no longer needed.
+// The pages of combinations, players and games that are gone, and further pages no longer needed.
 void RemovePagesNotMade(const fs::path& directory, const std::set<std::string>& made) {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
         const std::string name = entry.path().filename().string();
-        if (!IsCombinationPage(name) || made.contains(name)) continue;
+        const bool ours = IsCombinationPage(name) || IsPlayerPage(name) || IsReplayPage(name);
+        if (!ours || made.contains(name)) continue;
         if (!fs::remove(entry, error) && error) {
             throw SiteError("nie można usunąć " + entry.path().string() + ": " + error.message());
         }
@@ -91,6 +93,21 @@ std::error_code CreatePublishedFolder(const fs::path& directory) {
     return error;
 }
 
+// A game's replay says nothing that changes, so its page is written once, and again only when
+// the collector makes it differently.
+void WriteReplayPages(const std::vector<WatchableGame>& games, const fs::path& directory,
+                      std::set<std::string>& made) {
+    for (const WatchableGame& game : games) {
+        const Combination& c = game.combination;
+        const std::optional<GameRecord> record = DecodeRecord(game.record, c.columns, c.rows);
+        if (!record) continue;  // kept only once it replayed, so never
+        const std::string file = ReplayPageName(game.id);
+        made.insert(file);
+        const std::string html = ReplayPage(c, *record);
+        if (ReadPage(directory / file) != html) WritePage(directory / file, html);
+    }
+}
+
 }  // namespace
 
 void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& out) {
@@ -108,14 +125,17 @@ void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& 
 }
 
 void WriteRankingSite(const std::vector<CombinationRanking>& ranking, const fs::path& directory,
-                      int64_t now, const std::vector<RankedDay>& days) {
+                      int64_t now, const std::vector<RankedDay>& days,
+                      const std::vector<WatchableGame>& games) {
     if (const std::error_code error = CreatePublishedFolder(directory)) {
         throw SiteError("nie można utworzyć katalogu " + directory.string() + ": " +
                         error.message());
     }
     RemoveAbandonedTemporaries(directory);
-    const std::vector<SitePage> pages = RenderSite(ranking, days);
     std::set<std::string> made;
+    // The games before the pages that link them.
+    WriteReplayPages(games, directory, made);
+    const std::vector<SitePage> pages = RenderSite(ranking, days, games);
     // The index last: it links pages that are there by then.
     for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
         made.insert(page->file);

@@ -20,9 +20,11 @@ class SiteError : public std::runtime_error {
 void PrintRanking(const std::vector<CombinationRanking>& ranking, std::ostream& out);
 
 // DIR/index.html links the pages of every combination and of the days' deals (`days` newest
-// first). Only pages whose content changed are written, each replaced whole, so a web server never
-// hands out half a page; `now` is their publication time. Pages of combinations that are gone are
-// removed.
+// first); each ranked player has a page, and each of `games` (see WatchableGames) a replay page.
+// Only pages whose content changed are written, each replaced whole, so a web server never hands
+// out half a page; `now` is their publication time. Pages of combinations, players and games that
+// are gone are removed.
 void WriteRankingSite(const std::vector<CombinationRanking>& ranking,
                       const std::filesystem::path& directory, int64_t now,
-                      const std::vector<RankedDay>& days = {});
+                      const std::vector<RankedDay>& days = {},
+                      const std::vector<WatchableGame>& games = {});

@@ -1037,6 +1037,34 @@ std::vector<CombinationRanking> ScoreStore::RankingOf(const std::string& counted
     return ranking;
 }
 
+std::vector<WatchableGame> ScoreStore::WatchableGames(int64_t now) {
+    std::vector<WatchableGame> games;
+    // A database from before games or days, read as it is: no game kept, no day drawn.
+    if (!HasTable(db, "games")) return games;
+    const bool days = HasTable(db, "days");
+    const std::string sql =
+        std::string("SELECT * FROM games WHERE ") +
+        (days ? "state NOT IN (SELECT deal FROM days WHERE drawn_at + ?1 >= ?2)" : "1") +
+        " ORDER BY scheme < 0, scheme, colors, columns, rows, refill, shift_right, score DESC, "
+        "first_seen, id";
+    Statement select(db, sql.c_str());
+    if (days) select.Bind(1, kDayWindowSeconds).Bind(2, now);
+    while (select.Step()) {
+        const auto number = [&select](std::string_view column) {
+            return static_cast<int32_t>(select.Int(column));
+        };
+        games.push_back({select.Text("id"),
+                         select.Text("player"),
+                         {number("scheme"), number("colors"), number("columns"), number("rows"),
+                          number("refill"), number("shift_right")},
+                         number("score"),
+                         static_cast<uint32_t>(select.Int("state")),
+                         select.Text("record"),
+                         select.Int("first_seen")});
+    }
+    return games;
+}
+
 DealOfTheDay ScoreStore::DrawDealOfTheDay(int64_t now) {
     // Under the write lock: a run that comes second finds the first one's number.
     Transaction transaction(db);

@@ -42,6 +42,17 @@ struct RankedDay {
     std::vector<CombinationRanking> ranking;
 };
 
+// A verified game as the collector kept it, which a reader may watch.
+struct WatchableGame {
+    std::string id;  // VerifiedGame's
+    std::string player;
+    Combination combination;
+    int32_t score;
+    uint32_t state;
+    std::string record;
+    int64_t arrived;  // in seconds since 1970; 0 unknown
+};
+
 class ScoreStore {
   public:
     enum class Access {
@@ -137,6 +148,10 @@ class ScoreStore {
     std::vector<DealOfTheDay> DaysOfDeal();
     // As Ranking, of the verified games dealt from the day's number that arrived in its window.
     std::vector<CombinationRanking> DayRanking(const DealOfTheDay& day);
+
+    // Every verified game kept but those of a day's deal whose window has not closed by `now`:
+    // by combination as Ranking orders them, then from the best score down, the earlier first.
+    std::vector<WatchableGame> WatchableGames(int64_t now);
 
     // The database as one consistent snapshot, even while another run writes: what a copy of the
     // file would hold once that run's commits are in it, ready to be written out as a file.

@@ -119,8 +119,10 @@ std::filesystem::path ReplayAssets() {
 // The whole ranking is read before a page is written, so a database that cannot be read leaves
 // the published pages as they were.
 int RunRanking(const std::string& database, const std::string* htmlDirectory, bool withUnverified) {
+    const int64_t now = std::time(nullptr);
     std::vector<CombinationRanking> ranking;
     std::vector<RankedDay> days;
+    std::vector<WatchableGame> games;
     {
         ScoreStore store(database, ScoreStore::Access::kReadOnly);
         ranking = store.Ranking(withUnverified);
@@ -128,10 +130,11 @@ int RunRanking(const std::string& database, const std::string* htmlDirectory, bo
             for (const DealOfTheDay& day : store.DaysOfDeal()) {
                 days.push_back({day, store.DayRanking(day)});
             }
+            games = store.WatchableGames(now);
         }
     }
     if (htmlDirectory != nullptr) {
-        WriteRankingSite(ranking, *htmlDirectory, std::time(nullptr), days);
+        WriteRankingSite(ranking, *htmlDirectory, now, days, games);
         CopyReplayAssets(ReplayAssets(), *htmlDirectory);
     } else {
         PrintRanking(ranking, std::cout);

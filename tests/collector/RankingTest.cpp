@@ -6,6 +6,7 @@
 #include <string>
 
 #include "collector/Ingest.h"
+#include "collector/Pages.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
 #include "game/GameSettings.h"
@@ -120,8 +121,14 @@ TEST_F(RankingFromStore, SiteHasAnIndexAndOnePageAPerCombinationWithEscapedNames
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Ola&quot;"),
               std::string::npos);
     EXPECT_EQ(page.find("<script>"), std::string::npos);
+    const std::string player =
+        ReadFile(site / PlayerPageName("<script>alert(1)</script> & \"Ola\""));
+    EXPECT_NE(player.find("<h1>Zambrola \u2013 gracz &lt;script&gt;alert(1)&lt;/script&gt; &amp; "
+                          "&quot;Ola&quot;</h1>"),
+              std::string::npos);
+    EXPECT_EQ(player.find("<script>"), std::string::npos);
     // Nothing but the pages: no temporary file is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site), {}), 3);
 }
 
 // Unverified scores count only when asked for, and then say so: a player whose best game was
@@ -144,7 +151,8 @@ TEST_F(RankingFromStore, UnverifiedScoresOnlyWithAllAndMarked) {
     const std::filesystem::path site = scratch.path() / "site";
     WriteRankingSite(store.Ranking(true), site, 1'800'000'000);
     const std::string page = ReadFile(site / "Wynik_3_5_8_8_1_1.html");
-    EXPECT_NE(page.find("<td class=\"name\">Ola</td><td class=\"number\">500<span "
+    EXPECT_NE(page.find("<td class=\"name\"><a href=\"" + PlayerPageName("Ola") +
+                        "\">Ola</a></td><td class=\"number\">500<span "
                         "class=\"unverified\"> niezweryfikowany</span></td>"),
               std::string::npos);
     const std::string index = ReadFile(site / "index.html");
@@ -167,7 +175,8 @@ TEST_F(RankingFromStore, ALaterReplayVerifiesAStoredEntry) {
 }
 
 // The day's ranking takes the verified games of the day's deal that arrive from its draw to 48
-// hours after; every other verified game is in the free ranking only.
+// hours after; every other verified game is in the free ranking only. No game of the deal can be
+// watched until the window has closed, then every verified one can.
 TEST_F(RankingFromStore, TheDaysRankingHoldsTheVerifiedGamesOfItsDealThatArriveInItsWindow) {
     constexpr int64_t kDrawn = 1'800'000'000;
     const DealOfTheDay day = store.DrawDealOfTheDay(kDrawn);
@@ -206,6 +215,19 @@ TEST_F(RankingFromStore, TheDaysRankingHoldsTheVerifiedGamesOfItsDealThatArriveI
               "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Cyd: 900, gier: 1\n"
               "2. Dan: 800, gier: 1\n3. Ewa: 700, gier: 1\n4. Bob: 500, gier: 1\n"
               "5. Ala: 300, gier: 1\n");
+
+    const auto watchable = [this](int64_t now) {
+        std::string players;
+        for (const WatchableGame& game : store.WatchableGames(now)) {
+            players += game.player + " " + std::to_string(game.score) + " " + game.record + ", ";
+        }
+        return players;
+    };
+    const std::string other = std::to_string(otherDeal), deal = std::to_string(day.deal);
+    EXPECT_EQ(watchable(DayClosesAt(day)), "Ewa 700 " + other + ":AE, ");
+    EXPECT_EQ(watchable(DayClosesAt(day) + 1), "Cyd 900 " + deal + ":AC, Dan 800 " + deal +
+                                                   ":AD, Ewa 700 " + other + ":AE, Bob 500 " +
+                                                   deal + ":AB, Ala 300 " + deal + ":AA, ");
 }
 
 // Games the game played and recorded, mailed and ingested: the one dealt from the day's number is

@@ -1,6 +1,7 @@
 // The published pages: split into pages of players, linked to one another, dated, and written
 // only when what they say changed.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "collector/Pages.h"
 #include "collector/Ranking.h"
+#include "collector/ReplayPage.h"
 #include "game/GameSettings.h"
 #include "tests/collector/CollectorFixture.h"
 #include "tests/collector/RecordedGame.h"
@@ -74,13 +76,22 @@ class Site : public ::testing::Test {
   protected:
     fs::path Dir() const { return scratch.path() / "site"; }
     std::string Page(const std::string& name) const { return ReadFile(Dir() / name); }
+    // Every file but the players' pages, which PlayerPages counts.
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(Dir())) {
-            names.push_back(entry.path().filename().string());
+            const std::string name = entry.path().filename().string();
+            if (!IsPlayerPage(name)) names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
+    }
+    std::size_t PlayerPages() const {
+        const fs::directory_iterator files(Dir());
+        return static_cast<std::size_t>(
+            std::count_if(begin(files), end(files), [](const fs::directory_entry& entry) {
+                return IsPlayerPage(entry.path().filename().string());
+            }));
     }
 
     ScratchDirectory scratch{"zambrola-site"};
@@ -91,6 +102,7 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
     EXPECT_EQ(Files(),
               (std::vector<std::string>{"Wynik_3_5_8_8_1_1-2.html", "Wynik_3_5_8_8_1_1-3.html",
                                         "Wynik_3_5_8_8_1_1.html", "index.html"}));
+    EXPECT_EQ(PlayerPages(), 1200U);
     struct Expected {
         std::string file;
         std::string caption;
@@ -106,9 +118,10 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
         const std::string page = Page(pages[i].file);
         EXPECT_NE(page.find("<caption>" + pages[i].caption + "</caption>"), std::string::npos);
         EXPECT_EQ(Count(page, "<tr><td"), static_cast<std::size_t>(pages[i].rows));
+        const std::string first = "Gracz " + std::to_string(pages[i].firstPlace);
         EXPECT_NE(page.find("<tr><td class=\"number\">" + std::to_string(pages[i].firstPlace) +
-                            "</td><td class=\"name\">Gracz " + std::to_string(pages[i].firstPlace) +
-                            "</td>"),
+                            "</td><td class=\"name\"><a href=\"" + PlayerPageName(first) + "\">" +
+                            first + "</a></td>"),
                   std::string::npos);
         for (const Expected& other : pages) {
             const std::string link = "<a href=\"" + other.file + "\"";
@@ -122,10 +135,15 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
                   std::string::npos);
     }
 
-    // Fewer players later: the pages no longer needed go.
+    // A player's page links the page the player is on.
+    EXPECT_NE(Page(PlayerPageName("Gracz 1001")).find("<a href=\"Wynik_3_5_8_8_1_1-3.html\">"),
+              std::string::npos);
+
+    // Fewer players later: the pages no longer needed go, those of players gone too.
     WriteRankingSite({Players(kStandardPlus, 600)}, Dir(), kPublished + kDay);
     EXPECT_EQ(Files(), (std::vector<std::string>{"Wynik_3_5_8_8_1_1-2.html",
                                                  "Wynik_3_5_8_8_1_1.html", "index.html"}));
+    EXPECT_EQ(PlayerPages(), 600U);
 }
 
 TEST_F(Site, EveryPageNamesTheGameLinksTheIndexAndItsNeighboursAndSaysWhenItWasPublished) {
@@ -178,7 +196,8 @@ TEST_F(Site, EveryPageNamesTheGameLinksTheIndexAndItsNeighboursAndSaysWhenItWasP
     }
     // A player's row says when the best score arrived.
     EXPECT_NE(Page("Wynik_3_5_8_8_1_1.html")
-                  .find("<td class=\"name\">Gracz 2</td><td class=\"number\">99998</td><td "
+                  .find("<td class=\"name\"><a href=\"" + PlayerPageName("Gracz 2") +
+                        "\">Gracz 2</a></td><td class=\"number\">99998</td><td "
                         "class=\"number\">3"
                         "</td><td><time datetime=\"2026-12-31\">31.12.<wbr>2026</time>"),
               std::string::npos);
@@ -247,7 +266,7 @@ TEST_F(Site, WithManyCombinationsAPageLinksOnlyTheIndexItsNeighboursAndItsOwnPag
     for (const Expected& expected : pages) {
         SCOPED_TRACE(expected.file);
         const std::string page = Page(expected.file);
-        EXPECT_EQ(Count(page, "<a href"), expected.links);
+        EXPECT_EQ(Count(page, "<a href") - Count(page, "<a href=\"gracz-"), expected.links);
         if (expected.twoPlayers) {
             EXPECT_LT(page.size(), std::size_t{6000});
         }
@@ -266,7 +285,8 @@ TEST_F(Site, ANewCombinationRewritesOnlyTheIndexItsOwnPageAndItsNeighbours) {
     };
     const auto written = [this] {
         std::map<std::string, Written> files;
-        for (const std::string& name : Files()) {
+        for (const auto& entry : fs::directory_iterator(Dir())) {
+            const std::string name = entry.path().filename().string();
             struct stat status {};
             EXPECT_EQ(stat((Dir() / name).c_str(), &status), 0) << name;
             files[name] = {status.st_ino, Page(name)};
@@ -291,9 +311,12 @@ TEST_F(Site, ANewCombinationRewritesOnlyTheIndexItsOwnPageAndItsNeighbours) {
         }
     }
     EXPECT_EQ(made, std::set<std::string>{PageName(added)});
-    EXPECT_EQ(rewritten, (std::set<std::string>{"index.html", PageName(ranking[100].combination),
-                                                PageName(ranking[100].combination, 2),
-                                                PageName(ranking[102].combination)}));
+    // The new combination's two players have it on their pages; the others' pages stay.
+    EXPECT_EQ(rewritten,
+              (std::set<std::string>{"index.html", PageName(ranking[100].combination),
+                                     PageName(ranking[100].combination, 2),
+                                     PageName(ranking[102].combination), PlayerPageName("Gracz 1"),
+                                     PlayerPageName("Gracz 2")}));
     EXPECT_EQ(after.size(), before.size() + 1);
 }
 
@@ -309,6 +332,114 @@ TEST_F(Site, APipeOrAFolderWhereAPageGoesIsNeverWaitedOn) {
     fs::create_directory(Dir() / "Wynik_-1_6_20_12_1_0.html");
     EXPECT_THROW(WriteRankingSite({Players(kCustom, 1)}, Dir(), kPublished), SiteError);
     EXPECT_TRUE(fs::is_directory(Dir() / "Wynik_-1_6_20_12_1_0.html"));
+}
+
+// A kept game of a deal of `state`; its id's first hex digits are all `digit`.
+WatchableGame Game(char digit, const std::string& player, const Combination& combination,
+                   int32_t score, int64_t arrived, uint32_t state = 4242) {
+    return {std::string(64, digit),
+            player,
+            combination,
+            score,
+            state,
+            EncodeRecord({state, {0, 1}, true}, combination.columns, combination.rows),
+            arrived};
+}
+
+std::string WatchCell(char digit) {
+    return "<td><a href=\"gra-" + std::string(16, digit) + ".html\">Obejrzyj</a></td>";
+}
+
+// A ranking's link to the game, after its score.
+std::string WatchMark(char digit) {
+    return "<span class=\"watch\"> <a href=\"gra-" + std::string(16, digit) +
+           ".html\">Obejrzyj</a></span>";
+}
+
+// The row of the player's name, from the end of the name's link.
+std::string Row(const std::string& page, const std::string& player) {
+    const std::size_t at = page.find(">" + player + "</a></td>");
+    if (at == std::string::npos) return {};
+    return page.substr(at, page.find("</tr>", at) + 5 - at);
+}
+
+ino_t Inode(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+}
+
+// Gracz 1 has three games of standard plus and one of the custom board, Gracz 3 one, Gracz 2 none
+// (a best score whose game has no record); in WatchableGames' order.
+std::vector<WatchableGame> WatchedGames() {
+    return {Game('a', "Gracz 1", kStandardPlus, 99'999, kPublished - 3 * kDay),
+            Game('b', "Gracz 1", kStandardPlus, 700, kPublished - 5 * kDay),
+            Game('c', "Gracz 1", kStandardPlus, 500, kPublished - kDay),
+            Game('d', "Gracz 3", kStandardPlus, 99'997, kPublished - kDay, 77),
+            Game('e', "Gracz 1", kCustom, 99'999, kPublished - 2 * kDay)};
+}
+
+TEST_F(Site, EachGameHasAReplayPageLinkedFromTheBestGamesRowAndThePlayersPage) {
+    const std::vector<CombinationRanking> ranking = {Players(kStandardPlus, 3),
+                                                     Players(kCustom, 1)};
+    const std::vector<WatchableGame> games = WatchedGames();
+    WriteRankingSite(ranking, Dir(), kPublished, {}, games);
+    for (const WatchableGame& game : games) {
+        const std::optional<GameRecord> record =
+            DecodeRecord(game.record, game.combination.columns, game.combination.rows);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(Page(ReplayPageName(game.id)), ReplayPage(game.combination, *record)) << game.id;
+    }
+
+    // The best game only, on the row of its player; none for a player without a kept game.
+    const std::string plus = Page("Wynik_3_5_8_8_1_1.html");
+    EXPECT_EQ(Count(plus, ">Obejrzyj</a>"), 2U);
+    EXPECT_NE(Row(plus, "Gracz 1").find(">99999" + WatchMark('a') + "</td>"), std::string::npos);
+    EXPECT_EQ(Row(plus, "Gracz 2").find("Obejrzyj"), std::string::npos);
+    EXPECT_NE(Page("Wynik_-1_6_20_12_1_0.html").find(">99999" + WatchMark('e') + "</td>"),
+              std::string::npos);
+
+    // Every game of the player, by combination in the ranking's order, the best first, each
+    // dated; the place the player has in it.
+    const std::string first = Page(PlayerPageName("Gracz 1"));
+    EXPECT_NE(first.find("<title>Zambrola \u2013 gracz Gracz 1</title>"), std::string::npos);
+    EXPECT_EQ(Count(first, ">Obejrzyj</a>"), 4U);
+    std::size_t at = 0;
+    for (const std::string& next :
+         {std::string("<h2><a href=\"Wynik_3_5_8_8_1_1.html\">standard plus</a></h2>\n"
+                      "<p>Miejsce 1., najlepszy wynik: 99999, gier: 3.</p>"),
+          "<tr><td class=\"number\">99999</td><td><time datetime=\"2027-01-12\">" +
+              std::string("12.01.<wbr>2027</time></td>") + WatchCell('a'),
+          ">700</td><td><time datetime=\"2027-01-10\">10.01.<wbr>2027</time></td>" + WatchCell('b'),
+          ">500</td><td><time datetime=\"2027-01-14\">14.01.<wbr>2027</time></td>" + WatchCell('c'),
+          std::string("<h2><a href=\"Wynik_-1_6_20_12_1_0.html\">"), WatchCell('e')}) {
+        const std::size_t found = first.find(next, at);
+        ASSERT_NE(found, std::string::npos) << next;
+        at = found + next.size();
+    }
+    const std::string second = Page(PlayerPageName("Gracz 2"));
+    EXPECT_NE(second.find("<p>Miejsce 2., najlepszy wynik: 99998, gier: 3.</p>\n"
+                          "<p>Brak gier do obejrzenia.</p>"),
+              std::string::npos);
+
+    // Nothing changed: no page is replaced. A game gone takes its page along; only the pages
+    // that named it change.
+    std::map<std::string, ino_t> inodes;
+    for (const auto& entry : fs::directory_iterator(Dir())) {
+        inodes[entry.path().filename().string()] = Inode(entry.path());
+    }
+    WriteRankingSite(ranking, Dir(), kPublished + kDay, {}, games);
+    for (const auto& [name, inode] : inodes) EXPECT_EQ(Inode(Dir() / name), inode) << name;
+    std::vector<WatchableGame> fewer = games;
+    fewer.erase(fewer.begin() + 1);
+    WriteRankingSite(ranking, Dir(), kPublished + kDay, {}, fewer);
+    EXPECT_FALSE(fs::exists(Dir() / ReplayPageName(games[1].id)));
+    EXPECT_EQ(Page(PlayerPageName("Gracz 1")).find(WatchCell('b')), std::string::npos);
+    for (const std::string& same :
+         {PlayerPageName("Gracz 2"), PlayerPageName("Gracz 3"),
+          std::string("Wynik_3_5_8_8_1_1.html"), ReplayPageName(games[0].id)}) {
+        EXPECT_EQ(Inode(Dir() / same), inodes[same]) << same;
+    }
 }
 
 // Three days, the newest first: one with two combinations' games, one with none, one with a game.
@@ -382,7 +513,9 @@ TEST_F(Site, TheIndexShowsTheNewestDayAndEachDayHasAPageLinkedToTheOthers) {
         }
         EXPECT_EQ(Count(page, "<tr><td"), expected.rows);
         EXPECT_EQ(page.find("Brak gier tego dnia.") == std::string::npos, expected.rows > 0);
-        EXPECT_EQ(Count(page, "<a href"), 2 + expected.links.size());
+        EXPECT_EQ(Count(page, "<a href") - Count(page, "<a href=\"gracz-"),
+                  2 + expected.links.size());
+        EXPECT_EQ(Count(page, "<a href=\"gracz-"), expected.rows);
         for (const std::string& link : expected.links) {
             EXPECT_NE(page.find(link), std::string::npos) << link;
         }
@@ -400,8 +533,25 @@ TEST_F(Site, TheIndexShowsTheNewestDayAndEachDayHasAPageLinkedToTheOthers) {
     EXPECT_NE(list.find("value=\"77\">77</data>, graczy: 0</li>"), std::string::npos);
 }
 
+// A day's row links the game that counted for the day: of its deal, arrived in its window.
+TEST_F(Site, ADaysRowLinksThePlayersGameOfTheDay) {
+    const DealOfTheDay day{"2027-01-14", 77, kPublished - 2 * kDay};
+    const RankedDay ranked{day, {Players(kStandardPlus, 3)}};
+    std::vector<WatchableGame> games = WatchedGames();
+    // A better game of the deal that came too late, and Gracz 2's game of another deal.
+    games.insert(games.begin() + 3, Game('f', "Gracz 3", kStandardPlus, 99'997, kPublished + 1));
+    games[3].state = 77;
+    games.push_back(Game('g', "Gracz 2", kStandardPlus, 99'998, kPublished - kDay, 78));
+    WriteRankingSite({Players(kStandardPlus, 3)}, Dir(), kPublished, {ranked}, games);
+    const std::string page = Page(DayPageName(day));
+    EXPECT_EQ(Count(page, ">Obejrzyj</a>"), 1U);
+    EXPECT_EQ(Row(page, "Gracz 3"), ">Gracz 3</a></td><td class=\"number\">99997" + WatchMark('d') +
+                                        "</td><td class=\"number\">3</td></tr>");
+}
+
 // The real program: the day's number read from the published index, a game of that deal played
-// and mailed. It is ranked on the day's page; while the day is open, its record is on no page.
+// and mailed. It is ranked on the day's page; while the day is open, its record is on no page,
+// and once the day has closed, the day's page and the player's link its replay.
 TEST_F(MaildirSite, AGameOfTheDayIsOnItsPageAndItsRecordIsNotPublished) {
     ASSERT_EQ(Collector({"ingest", Database().string(), Maildir().string()}).status, 0);
     ASSERT_EQ(Collector({"ranking", Database().string(), "--html", Web().string()}).status, 0);
@@ -427,10 +577,35 @@ TEST_F(MaildirSite, AGameOfTheDayIsOnItsPageAndItsRecordIsNotPublished) {
     ASSERT_EQ(Collector({"ingest", Database().string(), Maildir().string()}).status, 0);
     ASSERT_EQ(Collector({"ranking", Database().string(), "--html", Web().string()}).status, 0);
 
-    EXPECT_NE(ReadFile(Web() / dayPage).find("<td class=\"name\">Ala</td>"), std::string::npos);
+    EXPECT_NE(
+        ReadFile(Web() / dayPage)
+            .find("<td class=\"name\"><a href=\"" + PlayerPageName("Ala") + "\">Ala</a></td>"),
+        std::string::npos);
     for (const auto& entry : fs::directory_iterator(Web())) {
         EXPECT_EQ(ReadFile(entry.path()).find(moves), std::string::npos) << entry.path();
+        EXPECT_EQ(ReadFile(entry.path()).find("Obejrzyj"), std::string::npos) << entry.path();
     }
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
+    // 49 hours later, as the database sees it: everything drawn and arrived that much earlier.
+    const int closed = sqlite3_exec(db,
+                                    "UPDATE days SET drawn_at = drawn_at - 176400;"
+                                    "UPDATE games SET first_seen = first_seen - 176400;"
+                                    "UPDATE scores SET first_seen = first_seen - 176400",
+                                    nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(closed, SQLITE_OK);
+    ASSERT_EQ(Collector({"ranking", Database().string(), "--html", Web().string()}).status, 0);
+    const std::string day = ReadFile(Web() / dayPage);
+    const std::size_t watch = day.find("<a href=\"gra-");
+    ASSERT_NE(watch, std::string::npos);
+    const std::string replay = day.substr(watch + 9, day.find('"', watch + 9) - watch - 9);
+    EXPECT_NE(ReadFile(Web() / replay).find(moves), std::string::npos);
+    EXPECT_NE(ReadFile(Web() / PlayerPageName("Ala")).find("<a href=\"" + replay + "\">Obejrzyj"),
+              std::string::npos);
+    EXPECT_NE(ReadFile(Web() / "Wynik_-1_3_8_8_0_0.html").find("<a href=\"" + replay + "\">"),
+              std::string::npos);
 }
 
 }  // namespace

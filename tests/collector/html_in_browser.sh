@@ -69,27 +69,28 @@ class Dom(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
         self.h1, self.links, self.rows, self.elements = "", [], [], []
-        self.text, self.where = "", None
+        self.open = {}  # the text so far of each of h1, a and td being read; a link may be in a cell
     def handle_starttag(self, tag, attrs):
         self.elements.append(tag)
         if tag in ("h1", "a", "td"):
-            self.where, self.text = tag, ""
+            self.open[tag] = ""
             if tag == "a":
                 self.href = dict(attrs)["href"]
         if tag == "tr":
             self.rows.append([])
     def handle_endtag(self, tag):
-        if tag == self.where == "h1":
-            self.h1 = self.text
-        elif tag == self.where == "a":
-            self.links.append((self.href, self.text))
-        elif tag == self.where == "td":
-            self.rows[-1].append(self.text)
-        if tag == self.where:
-            self.where = None
+        if tag not in self.open:
+            return
+        text = self.open.pop(tag)
+        if tag == "h1":
+            self.h1 = text
+        elif tag == "a":
+            self.links.append((self.href, text))
+        else:
+            self.rows[-1].append(text)
     def handle_data(self, data):
-        if self.where:
-            self.text += data
+        for tag in self.open:
+            self.open[tag] += data
 
 def parse(path):
     dom = Dom()

@@ -46,24 +46,29 @@ for n in range(600):
 PY
 "$collector" ingest "$work/db.sqlite" "$work/Maildir" >"$work/ingest.txt"
 # The first ten players of standard plus, the long names among them, and the custom board's, as if
-# their games were verified games of the day's deal: the day's page gets the widest names.
+# their games were verified games of the day's deal, drawn 49 hours ago: the day's page gets the
+# widest names, and its rows, the ranking's and the players' pages link the games' replays.
 /usr/bin/python3 - "$work/db.sqlite" <<'PY'
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 with db:
-    # Each of these scores is a player's own, so the score names its game.
-    db.execute("INSERT INTO games SELECT 'g' || score, player, scheme, colors, columns, rows, "
-               "refill, shift_right, score, (SELECT deal FROM days), '', "
-               "(SELECT drawn_at FROM days) FROM scores WHERE score < 1020")
-    db.execute("UPDATE scores SET verified = 1, game = 'g' || score, "
+    db.execute("UPDATE days SET drawn_at = drawn_at - 49 * 3600")
+    # Each of these scores is a player's own, so the score names its game: its id as hex.
+    db.execute("INSERT INTO games SELECT printf('%064x', score), player, scheme, colors, columns, "
+               "rows, refill, shift_right, score, (SELECT deal FROM days), "
+               "(SELECT deal FROM days) || ':', (SELECT drawn_at FROM days) FROM scores "
+               "WHERE score < 1020")
+    db.execute("UPDATE scores SET verified = 1, game = printf('%064x', score), "
                "first_seen = (SELECT drawn_at FROM days) WHERE score < 1020")
 PY
 "$collector" ranking "$work/db.sqlite" --all --html "$work/site"
 day=$(cd "$work/site" && ls partia-dnia-*.html)
+long=$(grep -o 'gracz-[0-9a-f]*\.html">WWWWWWWWWW' "$work/site/$day" | head -n 1) ||
+    fail "the day's page ranks no long name"
 pages=(index.html Wynik_3_5_8_8_1_1.html Wynik_3_5_8_8_1_1-2.html Wynik_-1_6_20_12_1_0.html
-    "$day" partie-dnia.html)
+    "$day" partie-dnia.html "${long%%\"*}")
 for page in "${pages[@]}"; do [ -e "$work/site/$page" ] || fail "no $page"; done
-grep -q '<td class="name">WWWWWWWWWW' "$work/site/$day" || fail "the day's page ranks no long name"
+grep -q '>Obejrzyj</a>' "$work/site/${long%%\"*}" || fail "the player's page links no replay"
 
 # Each page in a frame of the given width; axe-core is added to the page's own document and run
 # there. The findings go into the checking page, which Chromium prints once time has run out.

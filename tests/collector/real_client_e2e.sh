@@ -7,7 +7,8 @@
 # record; `ranking` shows the player with that game's score, verified, and with --all the old
 # games marked unverified; the published pages in headless Chromium show the same tables. The
 # same profile with the score raised by 2 is then refused as a forgery. The game is on the day's
-# page too, its record on no page while the day is open. The profile the game
+# page too, its record on no page while the day is open; once the day has closed, its page links the
+# game's replay, which plays to the game's end and score. The profile the game
 # wrote carries the player's key, so a second game, sent from another address, is taken under the
 # same name.
 # Usage: real_client_e2e.sh PATH_TO_ZAMBROLA PATH_TO_COLLECTOR
@@ -141,6 +142,47 @@ page=$(table "${day_page%.html}")
 record=$(tr -d '\r' <"$profile" | sed -n "s/^Zapis_1=\($deal:..*\)/\1/p")
 [ -n "$record" ] || fail "no moves in the record"
 ! grep -rqF -- "$record" "$work/site" || fail "a page shows the record of a game of the open day"
+
+# 49 hours later, as the database sees it: the day has closed, and its row links the game's replay,
+# which plays in Chromium to the game's own end and score.
+/usr/bin/python3 - "$work/db.sqlite" <<'PYTHON'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+with db:
+    for table, column in (("days", "drawn_at"), ("games", "first_seen"), ("scores", "first_seen")):
+        db.execute(f"UPDATE {table} SET {column} = {column} - 49 * 3600")
+PYTHON
+"$collector" ranking "$work/db.sqlite" --html "$work/site"
+replay=$(grep -o '<a href="gra-[0-9a-f]*\.html">Obejrzyj</a>' "$work/site/$day_page" | cut -d'"' -f2)
+[ -n "$replay" ] || fail "the closed day's page links no replay"
+cat >"$work/watch.html" <<HTML
+<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>watch</title></head><body>
+<pre id="result"></pre><iframe id="page" src="site/$replay"></iframe><script>
+const until = async (condition) => {
+    for (let i = 0; i < 2000 && !condition(); ++i) await new Promise(r => setTimeout(r, 10));
+    if (!condition()) throw new Error("timed out");
+};
+document.getElementById("page").onload = async () => {
+    const doc = document.getElementById("page").contentDocument;
+    try {
+        await until(() => doc.body.dataset.ready === "true");
+        doc.getElementById("speed").value = "600";
+        doc.getElementById("play").click();
+        await until(() => !doc.getElementById("end").hidden);
+        document.getElementById("result").textContent = doc.getElementById("end").textContent;
+    } catch (error) {
+        document.getElementById("result").textContent = "error: " + error;
+    }
+};
+</script></body></html>
+HTML
+watched=$(chromium --headless --no-sandbox --disable-gpu --no-first-run \
+    --user-data-dir="$work/chromium" --allow-file-access-from-files --virtual-time-budget=60000 \
+    --dump-dom "file://$work/watch.html" 2>>"$work/chromium.log" |
+    /usr/bin/python3 -c 'import html, re, sys
+found = re.search(r"<pre id=\"result\">(.*?)</pre>", sys.stdin.read(), re.S)
+print(html.unescape(found.group(1)) if found else "no result")')
+[ "$watched" = "Koniec gry."$'\n'"Wynik: $score" ] || fail "the replay of the day's game shows: $watched"
 
 # The player's own edit of the mailed profile: the same mail, its attachment's score raised by 2.
 sent=$(ls "$maildir/cur")
