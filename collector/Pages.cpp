@@ -1,14 +1,21 @@
 #include "collector/Pages.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <ctime>
 #include <set>
 
+#include "collector/CanonicalName.h"
 #include "game/GameSettings.h"
 
 namespace {
 
 constexpr std::string_view kDash = "\u2013";
+constexpr std::string_view kHtml = ".html";
+constexpr std::string_view kPlayerPagePrefix = "gracz-";
+// Of a SHA-256 in hex: enough that two of a site's names or games never share a file.
+constexpr std::size_t kPageHashDigits = 16;
 constexpr std::string_view kTimes = "\u00d7";
 
 constexpr std::string_view kVerifiedMeans =
@@ -358,6 +365,24 @@ bool IsCombinationPage(std::string_view name) {
 
 std::string PublishedTime(int64_t secondsSince1970) {
     return TimeElement(secondsSince1970, "%Y-%m-%dT%H:%MZ", "%d.%m.%Y, %H:%M UTC");
+}
+
+std::string PlayerPageName(const std::string& player) {
+    const std::string key = NameKey(player);
+    gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, key.c_str(),
+                                                  static_cast<gssize>(key.size()));
+    std::string name =
+        std::string(kPlayerPagePrefix) + std::string(digest, kPageHashDigits) + std::string(kHtml);
+    g_free(digest);
+    return name;
+}
+
+bool IsPlayerPage(std::string_view name) {
+    if (!name.starts_with(kPlayerPagePrefix) || !name.ends_with(kHtml)) return false;
+    const std::string_view hash = name.substr(
+        kPlayerPagePrefix.size(), name.size() - kPlayerPagePrefix.size() - kHtml.size());
+    return hash.size() == kPageHashDigits &&
+           hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 std::string DayPageName(const DealOfTheDay& day) { return "partia-dnia-" + day.date + ".html"; }

@@ -31,6 +31,12 @@ std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking,
 
 // The page of a day's deal and its ranking.
 std::string DayPageName(const DealOfTheDay& day);
+// The page of a player's games: named from a hash of the name's key (see NameKey), so any name,
+// and every spelling that looks alike, gives one safe file name.
+std::string PlayerPageName(const std::string& player);
+// Whether `name` is a file name PlayerPageName gives.
+bool IsPlayerPage(std::string_view name);
+
 // The page listing every day.
 inline constexpr std::string_view kDaysPageName = "partie-dnia.html";
 
