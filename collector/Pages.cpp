@@ -52,6 +52,8 @@ td.name { overflow-wrap: anywhere; }
 nav ul { list-style: none; padding: 0; margin: 0.6rem 0; display: flex; flex-wrap: wrap;
   gap: 0.3rem 0.9rem; }
 .combinations li { margin: 0.5rem 0; }
+[aria-current] { font-weight: bold; text-decoration: none; }
+tr:target { outline: 2px solid var(--link); }
 footer { margin-top: 1.2rem; border-top: 1px solid var(--line); font-size: 0.9rem; }
 )css";
 
@@ -232,14 +234,46 @@ std::string IndexPage(const std::vector<CombinationRanking>& ranking,
     return Document("Zambrola " + std::string(kDash) + " wyniki", body);
 }
 
+// The scores a page of the combination spans, best first.
+std::string ScoreRange(const CombinationRanking& entry, std::size_t page) {
+    const std::size_t first = (page - 1) * kPlayersPerPage;
+    const std::size_t last = std::min(entry.players.size(), first + kPlayersPerPage) - 1;
+    return std::to_string(entry.players[first].best) + std::string(kDash) +
+           std::to_string(entry.players[last].best);
+}
+
+// Around the current page this many pages on either side are listed, besides the first and the
+// last: with thousands of players the list stays a few lines long on a phone.
+constexpr std::size_t kPageWindow = 2;
+
+bool Listed(std::size_t page, std::size_t current, std::size_t count) {
+    return page == 1 || page == count ||
+           (page + kPageWindow >= current && page <= current + kPageWindow);
+}
+
+// The previous and next pages, then a short list of pages, each with the scores it spans.
 std::string PageLinks(const CombinationRanking& entry, std::size_t current) {
     const std::size_t count = PageCount(entry);
     if (count == 1) return {};
+    const Combination& c = entry.combination;
     std::string links = "<nav aria-label=\"Strony wyników\">\n<ul>\n";
+    if (current > 1) {
+        links += "<li><a href=\"" + PageName(c, current - 1) +
+                 "\" rel=\"prev\">poprzednia strona</a></li>\n";
+    }
+    if (current < count) {
+        links += "<li><a href=\"" + PageName(c, current + 1) +
+                 "\" rel=\"next\">następna strona</a></li>\n";
+    }
+    links += "</ul>\n<ul class=\"pages\">\n";
     for (std::size_t page = 1; page <= count; ++page) {
-        links += "<li><a href=\"" + PageName(entry.combination, page) + "\"" +
+        if (!Listed(page, current, count)) {
+            if (Listed(page - 1, current, count)) links += "<li aria-hidden=\"true\">\u2026</li>\n";
+            continue;
+        }
+        links += "<li><a href=\"" + PageName(c, page) + "\"" +
                  (page == current ? " aria-current=\"page\"" : "") + ">strona " +
-                 std::to_string(page) + "</a></li>\n";
+                 std::to_string(page) + ": " + ScoreRange(entry, page) + "</a></li>\n";
     }
     return links + "</ul>\n</nav>\n";
 }
@@ -267,10 +301,10 @@ std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std:
         "</thead>\n<tbody>\n";
     for (std::size_t i = first; i < last; ++i) {
         const RankedPlayer& player = entry.players[i];
-        body += "<tr><td class=\"number\">" + std::to_string(player.place) +
-                "</td><td class=\"name\">" + Escaped(player.player) + "</td><td class=\"number\">" +
-                BestScore(player) + "</td><td class=\"number\">" + std::to_string(player.games) +
-                "</td><td>" + Date(player.bestSeen) + "</td></tr>\n";
+        body += "<tr id=\"miejsce-" + std::to_string(i + 1) + "\"><td class=\"number\">" +
+                std::to_string(player.place) + "</td><td class=\"name\">" + Escaped(player.player) +
+                "</td><td class=\"number\">" + BestScore(player) + "</td><td class=\"number\">" +
+                std::to_string(player.games) + "</td><td>" + Date(player.bestSeen) + "</td></tr>\n";
     }
     body += "</tbody>\n</table>\n" + PageLinks(entry, page) + "</main>\n" + Footer(ranking, at);
     return Document(title, body);

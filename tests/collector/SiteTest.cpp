@@ -105,15 +105,16 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
         SCOPED_TRACE(pages[i].file);
         const std::string page = Page(pages[i].file);
         EXPECT_NE(page.find("<caption>" + pages[i].caption + "</caption>"), std::string::npos);
-        EXPECT_EQ(Count(page, "<tr><td"), static_cast<std::size_t>(pages[i].rows));
-        EXPECT_NE(page.find("<tr><td class=\"number\">" + std::to_string(pages[i].firstPlace) +
+        EXPECT_EQ(Count(page, "<tr id=\"miejsce-"), static_cast<std::size_t>(pages[i].rows));
+        EXPECT_NE(page.find("<tr id=\"miejsce-" + std::to_string(pages[i].firstPlace) +
+                            "\"><td class=\"number\">" + std::to_string(pages[i].firstPlace) +
                             "</td><td class=\"name\">Gracz " + std::to_string(pages[i].firstPlace) +
                             "</td>"),
                   std::string::npos);
         for (const Expected& other : pages) {
             const std::string link = "<a href=\"" + other.file + "\"";
-            EXPECT_NE(page.find(other.file == pages[i].file ? link + " aria-current=\"page\">"
-                                                            : link + ">"),
+            EXPECT_NE(page.find(other.file == pages[i].file ? link + " aria-current=\"page\">strona"
+                                                            : link + ">strona"),
                       std::string::npos)
                 << other.file;
         }
@@ -126,6 +127,53 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
     WriteRankingSite({Players(kStandardPlus, 600)}, Dir(), kPublished + kDay);
     EXPECT_EQ(Files(), (std::vector<std::string>{"Wynik_3_5_8_8_1_1-2.html",
                                                  "Wynik_3_5_8_8_1_1.html", "index.html"}));
+}
+
+// Twenty pages: each links the first, the last, two either side of itself, its previous and
+// next, each link with the scores of its page; the rest are left out.
+TEST_F(Site, ALongRankingListsAFewPagesWithTheirScoresAndThePreviousAndNext) {
+    WriteRankingSite({Players(kStandardPlus, 20 * 500 - 10)}, Dir(), kPublished);
+    const auto link = [](int page) {
+        return "<a href=\"Wynik_3_5_8_8_1_1" + (page > 1 ? "-" + std::to_string(page) : "") +
+               ".html\"";
+    };
+    // Gracz n scores 100000 - n; the last page holds 490.
+    const auto scores = [](int page) {
+        const int last = std::min(page * 500, 20 * 500 - 10);
+        return std::to_string(100'000 - (page - 1) * 500 - 1) + "\u2013" +
+               std::to_string(100'000 - last);
+    };
+    struct Case {
+        int page;
+        std::set<int> listed;
+    };
+    for (const Case& c : std::vector<Case>{{1, {1, 2, 3, 20}},
+                                           {10, {1, 8, 9, 10, 11, 12, 20}},
+                                           {19, {1, 17, 18, 19, 20}},
+                                           {20, {1, 18, 19, 20}}}) {
+        SCOPED_TRACE(c.page);
+        const std::string page =
+            Page(c.page == 1 ? "Wynik_3_5_8_8_1_1.html"
+                             : "Wynik_3_5_8_8_1_1-" + std::to_string(c.page) + ".html");
+        for (int other = 1; other <= 20; ++other) {
+            const std::string listed =
+                link(other) + (other == c.page ? " aria-current=\"page\"" : "") + ">strona " +
+                std::to_string(other) + ": " + scores(other) + "</a>";
+            EXPECT_EQ(page.find(listed) != std::string::npos, c.listed.contains(other)) << other;
+        }
+        EXPECT_EQ(Count(page, "aria-current=\"page\""), 1U);
+        EXPECT_EQ(page.find(link(c.page - 1) + " rel=\"prev\">poprzednia strona</a>") !=
+                      std::string::npos,
+                  c.page > 1);
+        EXPECT_EQ(
+            page.find(link(c.page + 1) + " rel=\"next\">następna strona</a>") != std::string::npos,
+            c.page < 20);
+        // Every row can be linked by its position, ties or not.
+        const int first = (c.page - 1) * 500 + 1;
+        EXPECT_NE(page.find("<tr id=\"miejsce-" + std::to_string(first) + "\">"),
+                  std::string::npos);
+        EXPECT_EQ(Count(page, "<tr id=\"miejsce-"), c.page == 20 ? 490U : 500U);
+    }
 }
 
 TEST_F(Site, EveryPageNamesTheGameLinksTheIndexAndItsNeighboursAndSaysWhenItWasPublished) {
@@ -237,12 +285,13 @@ TEST_F(Site, WithManyCombinationsAPageLinksOnlyTheIndexItsNeighboursAndItsOwnPag
         std::size_t links;
         bool twoPlayers;
     };
-    // The index and two neighbours; the first and the last have one; three numbered pages.
+    // The index and two neighbours; the first and the last have one; three numbered pages, the
+    // previous and the next.
     const std::vector<Expected> pages = {
         {PageName(ranking[0].combination), 2, true},
         {PageName(ranking[151].combination), 3, true},
         {PageName(ranking[299].combination), 2, true},
-        {PageName(ranking[150].combination, 2), 6, false},
+        {PageName(ranking[150].combination, 2), 8, false},
     };
     for (const Expected& expected : pages) {
         SCOPED_TRACE(expected.file);
