@@ -3,10 +3,12 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <set>
 
 #include "collector/CanonicalName.h"
+#include "collector/PlayerList.h"
 #include "game/GameSettings.h"
 
 namespace {
@@ -52,6 +54,9 @@ td.name { overflow-wrap: anywhere; }
 nav ul { list-style: none; padding: 0; margin: 0.6rem 0; display: flex; flex-wrap: wrap;
   gap: 0.3rem 0.9rem; }
 .combinations li { margin: 0.5rem 0; }
+.players { padding-left: 1.2rem; }
+.players li { margin: 0.3rem 0; }
+input { font: inherit; max-width: 100%; }
 [aria-current] { font-weight: bold; text-decoration: none; }
 tr:target { outline: 2px solid var(--link); }
 footer { margin-top: 1.2rem; border-top: 1px solid var(--line); font-size: 0.9rem; }
@@ -209,8 +214,10 @@ std::string DaySection(const std::vector<RankedDay>& days) {
 std::string IndexPage(const std::vector<CombinationRanking>& ranking,
                       const std::vector<RankedDay>& days) {
     std::string body = "<header>\n<h1>Zambrola " + std::string(kDash) +
-                       " wyniki</h1>\n</header>\n<main>\n" + DaySection(days) + "<p>" +
-                       std::string(kVerifiedMeans) + "</p>\n";
+                       " wyniki</h1>\n</header>\n<main>\n<p><a href=\"" +
+                       std::string(kPlayersPageName) +
+                       "\">Gracze</a>: każdy gracz alfabetycznie i wyszukiwarka.</p>\n" +
+                       DaySection(days) + "<p>" + std::string(kVerifiedMeans) + "</p>\n";
     if (ranking.empty()) {
         body += "<p>Brak wyników.</p>\n";
     } else {
@@ -378,6 +385,117 @@ std::string DaysPage(const std::vector<RankedDay>& days) {
     return Document("Zambrola " + std::string(kDash) + " partie dnia", body);
 }
 
+// The search over every name, shown by its script: without scripts the letters' pages stand in.
+std::string PlayerSearch() {
+    return "<form id=\"szukaj\" role=\"search\" hidden>\n"
+           "<label for=\"nazwa\">Szukaj gracza</label>\n"
+           "<input type=\"search\" id=\"nazwa\" autocomplete=\"off\" spellcheck=\"false\" "
+           "aria-describedby=\"ile\">\n"
+           "<p id=\"ile\" role=\"status\" aria-live=\"polite\"></p>\n"
+           "<ul id=\"znalezieni\" class=\"players\"></ul>\n</form>\n";
+}
+
+std::string PlayerItems(const std::vector<std::string>& names) {
+    std::string items = "<ul class=\"players\">\n";
+    for (const std::string& name : names) {
+        items += "<li><a href=\"" + PlayerPageName(name) + "\">" + Escaped(name) + "</a></li>\n";
+    }
+    return items + "</ul>\n";
+}
+
+// The letters, each linking its page; counts only on the list's first page, so that a new player
+// rewrites that page and the one of the name's letter, no other.
+std::string LetterLinks(const std::vector<PlayerGroup>& groups, const PlayerGroup* current) {
+    std::string links = "<nav aria-label=\"Gracze według pierwszej litery\">\n<ul>\n";
+    for (const PlayerGroup& group : groups) {
+        const std::string label = group.file == "gracze-inne.html" ? "inne znaki" : group.label;
+        links +=
+            "<li><a href=\"" + group.file + "\"" +
+            (&group == current ? " aria-current=\"page\"" : "") + ">" + Escaped(label) + "</a>" +
+            (current == nullptr ? " (" + std::to_string(group.names.size()) + ")" : "") + "</li>\n";
+    }
+    return links + "</ul>\n</nav>\n";
+}
+
+std::string PlayersDocument(const std::string& heading, const std::string& main) {
+    const std::string title = "Zambrola " + std::string(kDash) + " " + heading;
+    return Document(title, "<header>\n<h1>" + Escaped(title) + "</h1>\n</header>\n<main>\n" +
+                               PlayerSearch() + main +
+                               "</main>\n<footer>\n<nav aria-label=\"Inne strony\">\n<ul>\n"
+                               "<li><a href=\"index.html\">Wszystkie ustawienia</a></li>\n"
+                               "<li><a href=\"" +
+                               std::string(kPlayersPageName) +
+                               "\">Wszyscy gracze</a></li>\n</ul>\n</nav>\n<p>Opublikowano " +
+                               std::string(kPublishedMark) + ".</p>\n</footer>\n<script src=\"" +
+                               std::string(kPlayersData) + "\"></script>\n<script src=\"" +
+                               std::string(kPlayersScript) + "\"></script>\n");
+}
+
+// A name as a JSON string, safe in a script too: no "<", ">" or "&", and no line separator that
+// older script engines take for a line's end.
+std::string JsonString(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool lineSeparator =
+            c == 0xE2 && text.substr(i + 1, 1) == "\x80" &&
+            (text.substr(i + 2, 1) == "\xA8" || text.substr(i + 2, 1) == "\xA9");
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || lineSeparator) {
+            char escaped[8];
+            const unsigned code = lineSeparator ? 0x2028U + (text[i + 2] == '\xA9' ? 1U : 0U) : c;
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+            out += escaped;
+            if (lineSeparator) i += 2;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// Every name and its page, in the alphabet's order, a line each, as a script that sets a global.
+std::string PlayersData(const std::vector<std::string>& names) {
+    std::string data = "window.zambrolaGracze = [\n";
+    for (const std::string& name : names) {
+        data += "[" + JsonString(name) + ",\"" + PlayerPageName(name) + "\"],\n";
+    }
+    if (!names.empty()) data.erase(data.size() - 2, 1);  // JSON has no comma after the last
+    return data + "];\n";
+}
+
+// The list of every player: on one page while short, else a page per initial letter.
+std::vector<SitePage> PlayersPages(const std::vector<CombinationRanking>& ranking) {
+    std::set<std::string> distinct;
+    for (const CombinationRanking& entry : ranking) {
+        for (const RankedPlayer& player : entry.players) distinct.insert(player.player);
+    }
+    const std::vector<std::string> names =
+        InPolishOrder(std::vector<std::string>(distinct.begin(), distinct.end()));
+    std::vector<SitePage> pages;
+    if (names.size() <= kPlayersOnOnePage) {
+        pages.push_back({std::string(kPlayersPageName),
+                         PlayersDocument("gracze", names.empty() ? "<p>Brak graczy.</p>\n"
+                                                                 : PlayerItems(names))});
+    } else {
+        const std::vector<PlayerGroup> groups = ByInitialLetter(names);
+        pages.push_back({std::string(kPlayersPageName),
+                         PlayersDocument("gracze", "<p>Graczy: " + std::to_string(names.size()) +
+                                                       ".</p>\n" + LetterLinks(groups, nullptr))});
+        for (const PlayerGroup& group : groups) {
+            const std::string heading = group.file == "gracze-inne.html"
+                                            ? "gracze, inne znaki"
+                                            : "gracze na literę " + group.label;
+            pages.push_back({group.file, PlayersDocument(heading, LetterLinks(groups, &group) +
+                                                                      PlayerItems(group.names))});
+        }
+    }
+    pages.push_back({std::string(kPlayersData), PlayersData(names)});
+    return pages;
+}
+
 }  // namespace
 
 std::string PageName(const Combination& combination, std::size_t page) {
@@ -395,6 +513,17 @@ bool IsCombinationPage(std::string_view name) {
         section = section.substr(0, dash);
     }
     return CombinationOfSection(section).has_value();
+}
+
+bool IsPlayersListPage(std::string_view name) {
+    if (name == kPlayersPageName || name == kPlayersData) return true;
+    constexpr std::string_view kPrefix = "gracze-";
+    if (!name.starts_with(kPrefix) || !name.ends_with(kHtml)) return false;
+    // A letter's page, "inne" among them: ASCII letters, or "u" and a code point in hex.
+    const std::string_view letters =
+        name.substr(kPrefix.size(), name.size() - kPrefix.size() - kHtml.size());
+    return !letters.empty() && letters.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") ==
+                                   std::string_view::npos;
 }
 
 std::string PublishedTime(int64_t secondsSince1970) {
@@ -434,5 +563,6 @@ std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking,
         pages.push_back({DayPageName(days[at].day), DayPage(days, at)});
     }
     if (!days.empty()) pages.push_back({std::string(kDaysPageName), DaysPage(days)});
+    for (SitePage& page : PlayersPages(ranking)) pages.push_back(std::move(page));
     return pages;
 }

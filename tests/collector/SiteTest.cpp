@@ -90,7 +90,8 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
     WriteRankingSite({Players(kStandardPlus, 1200)}, Dir(), kPublished);
     EXPECT_EQ(Files(),
               (std::vector<std::string>{"Wynik_3_5_8_8_1_1-2.html", "Wynik_3_5_8_8_1_1-3.html",
-                                        "Wynik_3_5_8_8_1_1.html", "index.html"}));
+                                        "Wynik_3_5_8_8_1_1.html", "gracze-g.html", "gracze.html",
+                                        "gracze.js", "index.html"}));
     struct Expected {
         std::string file;
         std::string caption;
@@ -126,7 +127,8 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
     // Fewer players later: the pages no longer needed go.
     WriteRankingSite({Players(kStandardPlus, 600)}, Dir(), kPublished + kDay);
     EXPECT_EQ(Files(), (std::vector<std::string>{"Wynik_3_5_8_8_1_1-2.html",
-                                                 "Wynik_3_5_8_8_1_1.html", "index.html"}));
+                                                 "Wynik_3_5_8_8_1_1.html", "gracze-g.html",
+                                                 "gracze.html", "gracze.js", "index.html"}));
 }
 
 // Twenty pages: each links the first, the last, two either side of itself, its previous and
@@ -272,7 +274,8 @@ TEST_F(Site, ARunRewritesOnlyChangedPagesAndClearsWhatIsGone) {
     WriteRankingSite({Players(kStandardPlus, 4)}, Dir(), kPublished + 2 * kDay);
     EXPECT_EQ(Files(),
               (std::vector<std::string>{".zambrola-Xy34Zw", "Wynik_3_5_8_8_1_1.html",
-                                        "Wynik_tygodnia.html", "favicon.ico", "index.html"}));
+                                        "Wynik_tygodnia.html", "favicon.ico", "gracze.html",
+                                        "gracze.js", "index.html"}));
     EXPECT_EQ(Page("Wynik_3_5_8_8_1_1.html").find("20\u00d712"), std::string::npos);
 }
 
@@ -301,7 +304,8 @@ TEST_F(Site, WithManyCombinationsAPageLinksOnlyTheIndexItsNeighboursAndItsOwnPag
             EXPECT_LT(page.size(), std::size_t{6000});
         }
     }
-    EXPECT_EQ(Count(Page("index.html"), "<a href"), ranking.size());
+    // Every combination, and the players' list.
+    EXPECT_EQ(Count(Page("index.html"), "<a href"), ranking.size() + 1);
 }
 
 // A page's inode changes when it is replaced, and its content when it says something new.
@@ -377,9 +381,9 @@ TEST_F(Site, TheIndexShowsTheNewestDayAndEachDayHasAPageLinkedToTheOthers) {
     const std::vector<RankedDay> days = ThreeDays();
     WriteRankingSite({Players(kStandardPlus, 5)}, Dir(), kPublished, days);
     EXPECT_EQ(Files(), (std::vector<std::string>{
-                           "Wynik_3_5_8_8_1_1.html", "index.html", "partia-dnia-2027-01-13.html",
-                           "partia-dnia-2027-01-14.html", "partia-dnia-2027-01-15.html",
-                           "partie-dnia.html"}));
+                           "Wynik_3_5_8_8_1_1.html", "gracze.html", "gracze.js", "index.html",
+                           "partia-dnia-2027-01-13.html", "partia-dnia-2027-01-14.html",
+                           "partia-dnia-2027-01-15.html", "partie-dnia.html"}));
     const std::string newest = "<data class=\"partia-dnia\" value=\"1234567890\">1234567890</data>";
     const std::string index = Page("index.html");
     EXPECT_NE(index.find("<h2 id=\"partia-dnia\">Partia dnia</h2>"), std::string::npos);
