@@ -272,10 +272,9 @@ TEST_F(Site, ARunRewritesOnlyChangedPagesAndClearsWhatIsGone) {
     WriteFile(Dir() / "favicon.ico", "icon");
     WriteFile(Dir() / "Wynik_tygodnia.html", "the operator's own page");
     WriteRankingSite({Players(kStandardPlus, 4)}, Dir(), kPublished + 2 * kDay);
-    EXPECT_EQ(Files(),
-              (std::vector<std::string>{".zambrola-Xy34Zw", "Wynik_3_5_8_8_1_1.html",
-                                        "Wynik_tygodnia.html", "favicon.ico", "gracze.html",
-                                        "gracze.js", "index.html"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{".zambrola-Xy34Zw", "Wynik_3_5_8_8_1_1.html",
+                                                 "Wynik_tygodnia.html", "favicon.ico",
+                                                 "gracze.html", "gracze.js", "index.html"}));
     EXPECT_EQ(Page("Wynik_3_5_8_8_1_1.html").find("20\u00d712"), std::string::npos);
 }
 
@@ -362,6 +361,148 @@ TEST_F(Site, APipeOrAFolderWhereAPageGoesIsNeverWaitedOn) {
     fs::create_directory(Dir() / "Wynik_-1_6_20_12_1_0.html");
     EXPECT_THROW(WriteRankingSite({Players(kCustom, 1)}, Dir(), kPublished), SiteError);
     EXPECT_TRUE(fs::is_directory(Dir() / "Wynik_-1_6_20_12_1_0.html"));
+}
+
+// A combination of the named players, the first best.
+CombinationRanking Named(const std::vector<std::string>& names) {
+    CombinationRanking entry{kStandardPlus, {}, kPublished - kDay};
+    for (const std::string& name : names) {
+        const int place = static_cast<int>(entry.players.size()) + 1;
+        entry.players.push_back({place, name, 1000 - place, 1, entry.changed, true});
+    }
+    return entry;
+}
+
+// Where each name stands in the text, failing for one not there.
+std::vector<std::size_t> Positions(const std::string& text, const std::vector<std::string>& names) {
+    std::vector<std::size_t> positions;
+    for (const std::string& name : names) {
+        positions.push_back(text.find(">" + name + "<"));
+        EXPECT_NE(positions.back(), std::string::npos) << name;
+    }
+    return positions;
+}
+
+TEST_F(Site, ThePlayersListFollowsThePolishAlphabetAndLinksEachPlayersPage) {
+    // In the Polish alphabet's order, which is not the order of the names' bytes.
+    const std::vector<std::string> ordered = {"adam",  "Adam",   "Ala",     "Ąkacja", "Cezary",
+                                              "Ćma",   "Lucja",  "Lwowiak", "Łucja",  "Óla",
+                                              "Zenon", "Źdźbło", "Żaneta"};
+    std::vector<std::string> shuffled = ordered;
+    std::reverse(shuffled.begin(), shuffled.end());
+    WriteRankingSite({Named(shuffled)}, Dir(), kPublished);
+
+    const std::string page = Page("gracze.html");
+    const std::vector<std::size_t> positions = Positions(page, ordered);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    for (const std::string& name : ordered) {
+        EXPECT_NE(page.find("<li><a href=\"" + PlayerPageName(name) + "\">" + name + "</a></li>"),
+                  std::string::npos)
+            << name;
+    }
+    const std::string data = Page("gracze.js");
+    std::vector<std::size_t> dataPositions;
+    for (const std::string& name : ordered) {
+        dataPositions.push_back(data.find("[\"" + name + "\",\"" + PlayerPageName(name) + "\"]"));
+        EXPECT_NE(dataPositions.back(), std::string::npos) << name;
+    }
+    EXPECT_TRUE(std::is_sorted(dataPositions.begin(), dataPositions.end()));
+    // Without scripts the search stays hidden and the list is all there is.
+    EXPECT_NE(page.find("<form id=\"szukaj\" role=\"search\" hidden>"), std::string::npos);
+    EXPECT_NE(page.find("<label for=\"nazwa\">"), std::string::npos);
+    EXPECT_NE(page.find("aria-live=\"polite\""), std::string::npos);
+    EXPECT_NE(Page("index.html").find("<a href=\"gracze.html\">Gracze</a>"), std::string::npos);
+}
+
+// Over 500 players: a page per initial letter, named in ASCII whatever the letter; names that
+// start with no Polish letter go together, last. A new name rewrites its letter's page, the
+// first page and the search's data, no other.
+TEST_F(Site, ALongListOfPlayersHasAPagePerLetterAndANewNameRewritesOnlyItsLetter) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) names.push_back("Gracz " + std::to_string(i));
+    for (const char* name :
+         {"Łucja", "Lucja", "Żaneta", "Źdźbło", "Zenon", "Иван", "42", "ßtraße"}) {
+        names.emplace_back(name);
+    }
+    WriteRankingSite({Named(names)}, Dir(), kPublished);
+    const std::vector<std::string> letters = {
+        "gracze-g.html", "gracze-l.html",     "gracze-u0141.html", "gracze-s.html",
+        "gracze-z.html", "gracze-u0179.html", "gracze-u017b.html", "gracze-inne.html"};
+    const std::string first = Page("gracze.html");
+    const std::vector<std::size_t> positions = [&] {
+        std::vector<std::size_t> at;
+        for (const std::string& file : letters) {
+            at.push_back(first.find("<a href=\"" + file + "\">"));
+            EXPECT_NE(at.back(), std::string::npos) << file;
+        }
+        return at;
+    }();
+    // S comes between Ł and Z; the rest as listed.
+    EXPECT_LT(positions[2], positions[3]);
+    EXPECT_LT(positions[3], positions[4]);
+    EXPECT_LT(positions[4], positions[5]);
+    EXPECT_LT(positions[5], positions[6]);
+    EXPECT_LT(positions[6], positions[7]);
+    EXPECT_NE(first.find("<a href=\"gracze-g.html\">G</a> (600)"), std::string::npos);
+    EXPECT_NE(first.find("<a href=\"gracze-u0141.html\">Ł</a> (1)"), std::string::npos);
+    EXPECT_EQ(Count(first, "<li><a href=\"gracz-"), 0U);
+
+    struct Case {
+        std::string file;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : std::vector<Case>{{"gracze-l.html", {"Lucja"}},
+                                           {"gracze-u0141.html", {"Łucja"}},
+                                           {"gracze-z.html", {"Zenon"}},
+                                           {"gracze-u0179.html", {"Źdźbło"}},
+                                           {"gracze-u017b.html", {"Żaneta"}},
+                                           {"gracze-inne.html", {"42", "Иван"}}}) {
+        SCOPED_TRACE(c.file);
+        const std::string page = Page(c.file);
+        EXPECT_NE(page.find("<a href=\"" + c.file + "\" aria-current=\"page\">"),
+                  std::string::npos);
+        EXPECT_EQ(Count(page, "<li><a href=\"gracz-"), c.names.size());
+        const std::vector<std::size_t> at = Positions(page, c.names);
+        EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+    }
+
+    const auto written = [&] {
+        std::map<std::string, fs::file_time_type> times;
+        for (const std::string& file : Files()) times[file] = fs::last_write_time(Dir() / file);
+        return times;
+    };
+    const auto before = written();
+    WriteRankingSite({Named(names)}, Dir(), kPublished + kDay);
+    EXPECT_EQ(written(), before);
+
+    names.emplace_back("Gracz nowy");
+    WriteRankingSite({Named(names)}, Dir(), kPublished + kDay);
+    const auto after = written();
+    for (const char* file : {"gracze.html", "gracze.js", "gracze-g.html"}) {
+        EXPECT_NE(after.at(file), before.at(file)) << file;
+    }
+    for (const char* file : {"gracze-l.html", "gracze-u0141.html", "gracze-inne.html"}) {
+        EXPECT_EQ(after.at(file), before.at(file)) << file;
+    }
+
+    // Back to a short list: one page, and the letters' pages go.
+    WriteRankingSite({Named({"Łucja", "Lucja"})}, Dir(), kPublished + 2 * kDay);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Wynik_3_5_8_8_1_1.html", "gracze.html",
+                                                 "gracze.js", "index.html"}));
+}
+
+TEST_F(Site, AHostileNameIsEscapedInThePlayersListAndTheSearchData) {
+    const std::string hostile = "</script><img src=x onerror=\"alert('&')\">\\ \u2028\u2029";
+    WriteRankingSite({Named({hostile})}, Dir(), kPublished);
+    EXPECT_NE(Page("gracze.html")
+                  .find(">&lt;/script&gt;&lt;img src=x onerror=&quot;alert(&#39;&amp;&#39;)&quot;"
+                        "&gt;\\ \u2028\u2029</a>"),
+              std::string::npos);
+    EXPECT_EQ(Page("gracze.js"),
+              "window.zambrolaGracze = [\n"
+              "[\"\\u003c/script\\u003e\\u003cimg src=x onerror=\\\"alert('\\u0026')\\\"\\u003e"
+              "\\\\ \\u2028\\u2029\",\"" +
+                  PlayerPageName(hostile) + "\"]\n];\n");
 }
 
 // Three days, the newest first: one with two combinations' games, one with none, one with a game.
