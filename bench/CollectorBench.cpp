@@ -1,12 +1,15 @@
 // The collector on a busy mailbox: 10,000 score mails ingested into a fresh database file, then
 // the ranking printed, with profiles from before records and with recorded games. The figure that
 // matters is messages per second. Then the replay of a finished game on the largest board against
-// the same moves played by the engine alone.
+// the same moves played by the engine alone. Last, the published pages of 100,000 players: written
+// into an empty folder, then again with nothing changed, which must rewrite nothing.
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,6 +174,72 @@ void BM_EngineMoves_Largest_BothRules(benchmark::State& state) {
     SetMoveCounter(state, record.moves.size());
 }
 BENCHMARK(BM_EngineMoves_Largest_BothRules)->Unit(benchmark::kMillisecond);
+
+constexpr int kPublishedPlayers = 100'000;
+
+// 100,000 players of "standard plus", their names from first names of every initial letter and a
+// number, the best scores falling; a tenth of them also on a custom board.
+std::vector<CombinationRanking> LargeRanking() {
+    const std::vector<std::string> firstNames = {
+        "Adam",  "Ąrek",   "Bartek", "Cezary", "Ćwirek", "Dorota", "Ewa",   "Franek",
+        "Gosia", "Hania",  "Iza",    "Jan",    "Kasia",  "Lucja",  "Łucja", "Marek",
+        "Nina",  "Ola",    "Óskar",  "Piotr",  "Rafał",  "Sara",   "Ślęża", "Tomek",
+        "Ula",   "Wiktor", "Zenon",  "Źdźbło", "Żaneta", "Иван",   "42"};
+    std::vector<CombinationRanking> ranking = {{{3, 5, 8, 8, 1, 1}, {}, 1'800'000'000},
+                                               {{-1, 6, 20, 12, 1, 0}, {}, 1'800'000'000}};
+    for (int i = 0; i < kPublishedPlayers; ++i) {
+        const std::string name =
+            firstNames[static_cast<std::size_t>(i) % firstNames.size()] + " " + std::to_string(i);
+        ranking[0].players.push_back({i + 1, name, 1'000'000 - i, 3, 1'800'000'000, true});
+        if (i % 10 == 0) {
+            const int place = static_cast<int>(ranking[1].players.size()) + 1;
+            ranking[1].players.push_back({place, name, 500'000 - i, 1, 1'800'000'000, true});
+        }
+    }
+    return ranking;
+}
+
+// Each file's inode: the writer replaces a page it rewrites with a new file.
+std::map<std::string, ino_t> Inodes(const fs::path& directory) {
+    std::map<std::string, ino_t> inodes;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        struct stat status {};
+        if (::stat(entry.path().c_str(), &status) == 0)
+            inodes[entry.path().filename()] = status.st_ino;
+    }
+    return inodes;
+}
+
+void BM_Publish_100000Players(benchmark::State& state) {
+    const ScratchDirectory scratch("zambrola-publish-bench");
+    const std::vector<CombinationRanking> ranking = LargeRanking();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(scratch.path() / "web");
+        state.ResumeTiming();
+        WriteRankingSite(ranking, scratch.path() / "web", 1'800'000'000);
+    }
+    state.counters["files"] = static_cast<double>(Inodes(scratch.path() / "web").size());
+}
+BENCHMARK(BM_Publish_100000Players)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_Republish_100000Players_Unchanged(benchmark::State& state) {
+    const ScratchDirectory scratch("zambrola-publish-bench");
+    const std::vector<CombinationRanking> ranking = LargeRanking();
+    WriteRankingSite(ranking, scratch.path() / "web", 1'800'000'000);
+    const std::map<std::string, ino_t> before = Inodes(scratch.path() / "web");
+    for (auto _ : state) WriteRankingSite(ranking, scratch.path() / "web", 1'800'086'400);
+    const std::map<std::string, ino_t> after = Inodes(scratch.path() / "web");
+    std::size_t rewritten = 0;
+    for (const auto& [file, inode] : after)
+        rewritten += before.contains(file) && before.at(file) == inode ? 0 : 1;
+    state.counters["rewritten"] = static_cast<double>(rewritten);
+    if (rewritten != 0) state.SkipWithError("an unchanged republish rewrote files");
+}
+BENCHMARK(BM_Republish_100000Players_Unchanged)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 
