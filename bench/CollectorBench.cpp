@@ -16,6 +16,7 @@
 
 #include "bench/BenchSupport.h"
 #include "collector/Ingest.h"
+#include "collector/Pages.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
 #include "collector/Verification.h"
@@ -220,6 +221,8 @@ void BM_Publish_100000Players(benchmark::State& state) {
         WriteRankingSite(ranking, scratch.path() / "web", 1'800'000'000);
     }
     state.counters["files"] = static_cast<double>(Inodes(scratch.path() / "web").size());
+    state.counters["search data MB"] =
+        static_cast<double>(fs::file_size(scratch.path() / "web" / kPlayersData)) / 1e6;
 }
 BENCHMARK(BM_Publish_100000Players)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
