@@ -93,6 +93,7 @@ std::vector<PlayerGroup> ByInitialLetter(const std::vector<std::string>& ordered
         group->second.names.push_back(name);
     }
     std::vector<PlayerGroup> groups;
+    groups.reserve(letters.size() + 1);
     for (auto& [at, group] : letters) groups.push_back(std::move(group));
     if (!others.names.empty()) groups.push_back(std::move(others));
     return groups;

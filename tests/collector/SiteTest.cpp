@@ -419,6 +419,7 @@ TEST_F(Site, ThePlayersListFollowsThePolishAlphabetAndLinksEachPlayersPage) {
 // first page and the search's data, no other.
 TEST_F(Site, ALongListOfPlayersHasAPagePerLetterAndANewNameRewritesOnlyItsLetter) {
     std::vector<std::string> names;
+    names.reserve(610);
     for (int i = 0; i < 600; ++i) names.push_back("Gracz " + std::to_string(i));
     for (const char* name :
          {"Łucja", "Lucja", "Żaneta", "Źdźbło", "Zenon", "Иван", "42", "ßtraße"}) {
