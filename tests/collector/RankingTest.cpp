@@ -120,8 +120,9 @@ TEST_F(RankingFromStore, SiteHasAnIndexAndOnePageAPerCombinationWithEscapedNames
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Ola&quot;"),
               std::string::npos);
     EXPECT_EQ(page.find("<script>"), std::string::npos);
-    // Nothing but the pages: no temporary file is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site), {}), 2);
+    // Nothing but the pages, the players' list and its search data: no temporary file is left
+    // behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site), {}), 4);
 }
 
 // Unverified scores count only when asked for, and then say so: a player whose best game was
