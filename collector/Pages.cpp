@@ -258,31 +258,44 @@ bool Listed(std::size_t page, std::size_t current, std::size_t count) {
            (page + kPageWindow >= current && page <= current + kPageWindow);
 }
 
-// The previous and next pages, then a short list of pages, each with the scores it spans.
-std::string PageLinks(const CombinationRanking& entry, std::size_t current) {
-    const std::size_t count = PageCount(entry);
-    if (count == 1) return {};
+std::string PreviousAndNext(const CombinationRanking& entry, std::size_t current) {
     const Combination& c = entry.combination;
-    std::string links = "<nav aria-label=\"Strony wyników\">\n<ul>\n";
+    std::string links = "<ul>\n";
     if (current > 1) {
         links += "<li><a href=\"" + PageName(c, current - 1) +
                  "\" rel=\"prev\">poprzednia strona</a></li>\n";
     }
-    if (current < count) {
+    if (current < PageCount(entry)) {
         links += "<li><a href=\"" + PageName(c, current + 1) +
                  "\" rel=\"next\">następna strona</a></li>\n";
     }
-    links += "</ul>\n<ul class=\"pages\">\n";
+    return links + "</ul>\n";
+}
+
+// Above the table, where a reader looks for their score: the previous and next pages, then a
+// short list of pages, each with the scores it spans.
+std::string PageLinks(const CombinationRanking& entry, std::size_t current) {
+    const std::size_t count = PageCount(entry);
+    if (count == 1) return {};
+    std::string links = "<nav aria-label=\"Strony wyników\">\n" + PreviousAndNext(entry, current) +
+                        "<ul class=\"pages\">\n";
     for (std::size_t page = 1; page <= count; ++page) {
         if (!Listed(page, current, count)) {
             if (Listed(page - 1, current, count)) links += "<li aria-hidden=\"true\">\u2026</li>\n";
             continue;
         }
-        links += "<li><a href=\"" + PageName(c, page) + "\"" +
+        links += "<li><a href=\"" + PageName(entry.combination, page) + "\"" +
                  (page == current ? " aria-current=\"page\"" : "") + ">strona " +
                  std::to_string(page) + ": " + ScoreRange(entry, page) + "</a></li>\n";
     }
     return links + "</ul>\n</nav>\n";
+}
+
+// Below the table, the way on.
+std::string LinksAfterTable(const CombinationRanking& entry, std::size_t current) {
+    if (PageCount(entry) == 1) return {};
+    return "<nav aria-label=\"Poprzednia i następna strona\">\n" + PreviousAndNext(entry, current) +
+           "</nav>\n";
 }
 
 std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std::size_t at,
@@ -296,8 +309,8 @@ std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std:
     if (count > 1) title += ", strona " + std::to_string(page) + " z " + std::to_string(count);
 
     std::string body = "<header>\n<h1>" + Escaped(Title(c)) + "</h1>\n<p class=\"rules\">" +
-                       Escaped(Details(c)) + "</p>\n</header>\n<main>\n<table>\n<caption>Gracze: " +
-                       std::to_string(entry.players.size());
+                       Escaped(Details(c)) + "</p>\n</header>\n<main>\n" + PageLinks(entry, page) +
+                       "<table>\n<caption>Gracze: " + std::to_string(entry.players.size());
     if (count > 1) {
         body += ", miejsca od " + std::to_string(first + 1) + ". do " + std::to_string(last) + ".";
     }
@@ -313,7 +326,8 @@ std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std:
                 "</td><td class=\"number\">" + BestScore(player) + "</td><td class=\"number\">" +
                 std::to_string(player.games) + "</td><td>" + Date(player.bestSeen) + "</td></tr>\n";
     }
-    body += "</tbody>\n</table>\n" + PageLinks(entry, page) + "</main>\n" + Footer(ranking, at);
+    body +=
+        "</tbody>\n</table>\n" + LinksAfterTable(entry, page) + "</main>\n" + Footer(ranking, at);
     return Document(title, body);
 }
 

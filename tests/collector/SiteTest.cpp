@@ -288,12 +288,12 @@ TEST_F(Site, WithManyCombinationsAPageLinksOnlyTheIndexItsNeighboursAndItsOwnPag
         bool twoPlayers;
     };
     // The index and two neighbours; the first and the last have one; three numbered pages, the
-    // previous and the next.
+    // previous and the next above the table and below it.
     const std::vector<Expected> pages = {
         {PageName(ranking[0].combination), 2, true},
         {PageName(ranking[151].combination), 3, true},
         {PageName(ranking[299].combination), 2, true},
-        {PageName(ranking[150].combination, 2), 8, false},
+        {PageName(ranking[150].combination, 2), 10, false},
     };
     for (const Expected& expected : pages) {
         SCOPED_TRACE(expected.file);
