@@ -401,7 +401,8 @@ std::string DaysPage(const std::vector<RankedDay>& days) {
 
 // The search over every name, shown by its script: without scripts the letters' pages stand in.
 std::string PlayerSearch() {
-    return "<form id=\"szukaj\" role=\"search\" hidden>\n"
+    return "<form id=\"szukaj\" role=\"search\" data-names=\"" + std::string(kPlayersData) +
+           "\" hidden>\n"
            "<label for=\"nazwa\">Szukaj gracza</label>\n"
            "<input type=\"search\" id=\"nazwa\" autocomplete=\"off\" spellcheck=\"false\" "
            "aria-describedby=\"ile\">\n"
@@ -441,7 +442,6 @@ std::string PlayersDocument(const std::string& heading, const std::string& main)
                                std::string(kPlayersPageName) +
                                "\">Wszyscy gracze</a></li>\n</ul>\n</nav>\n<p>Opublikowano " +
                                std::string(kPublishedMark) + ".</p>\n</footer>\n<script src=\"" +
-                               std::string(kPlayersData) + "\"></script>\n<script src=\"" +
                                std::string(kPlayersScript) + "\"></script>\n");
 }
 

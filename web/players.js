@@ -1,27 +1,26 @@
-// The players' search: filters the names of gracze.js as one types, with no server, so it works
-// from any static web server and from file://. Without scripts the form stays hidden and the
-// letters' pages list every player.
+// The players' search: filters the names of gracze.js (the form's data-names) as one types, with
+// no server, so it works from any static web server and from file://. Without scripts the form
+// stays hidden and the letters' pages list every player.
 "use strict";
 
 (() => {
     const form = document.getElementById("szukaj");
-    const players = window.zambrolaGracze;
-    if (!form || !Array.isArray(players)) return;
+    if (!form) return;
     const input = document.getElementById("nazwa");
     const status = document.getElementById("ile");
     const results = document.getElementById("znalezieni");
     const kShown = 50;
+    let players = null, keys = null;
 
     // Case and Polish marks aside: "lukasz" finds "Łukasz".
     const folded = text => text.normalize("NFD").replace(/\p{M}/gu, "").replace(/[łŁ]/g, "l")
         .toLocaleLowerCase("pl");
-    const keys = players.map(([name]) => folded(name));
 
     function show() {
         const wanted = folded(input.value.trim());
         results.replaceChildren();
-        if (wanted === "") {
-            status.textContent = "";
+        if (wanted === "" || keys === null) {
+            status.textContent = wanted === "" ? "" : "Wczytywanie listy graczy\u2026";
             return;
         }
         const found = [];
@@ -43,6 +42,21 @@
             : `Znalezieni: ${found.length}.`;
     }
 
+    // The names (megabytes with many players) load only when the reader starts a search, as a
+    // script, since from file:// a browser fetches no data file.
+    function load() {
+        const script = document.createElement("script");
+        script.src = form.dataset.names;
+        script.onload = () => {
+            players = Array.isArray(window.zambrolaGracze) ? window.zambrolaGracze : [];
+            keys = players.map(([name]) => folded(name));
+            show();
+        };
+        script.onerror = () => { status.textContent = "Nie udało się wczytać listy graczy."; };
+        document.head.append(script);
+    }
+
+    input.addEventListener("focus", load, { once: true });
     input.addEventListener("input", show);
     // Enter opens the first player found.
     form.addEventListener("submit", event => {
@@ -51,5 +65,4 @@
         if (first) first.click();
     });
     form.hidden = false;
-    show();
 })();

@@ -408,7 +408,8 @@ TEST_F(Site, ThePlayersListFollowsThePolishAlphabetAndLinksEachPlayersPage) {
     }
     EXPECT_TRUE(std::is_sorted(dataPositions.begin(), dataPositions.end()));
     // Without scripts the search stays hidden and the list is all there is.
-    EXPECT_NE(page.find("<form id=\"szukaj\" role=\"search\" hidden>"), std::string::npos);
+    EXPECT_NE(page.find("<form id=\"szukaj\" role=\"search\" data-names=\"gracze.js\" hidden>"),
+              std::string::npos);
     EXPECT_NE(page.find("<label for=\"nazwa\">"), std::string::npos);
     EXPECT_NE(page.find("aria-live=\"polite\""), std::string::npos);
     EXPECT_NE(Page("index.html").find("<a href=\"gracze.html\">Gracze</a>"), std::string::npos);

@@ -110,14 +110,18 @@ async function search() {
             input.dispatchEvent(new Event("input", { bubbles: true }));
             await new Promise(next => setTimeout(next, 10));
         }
+        // The names load once the box has the focus; the search runs again when they are in.
+        const said = () => doc.getElementById("ile").textContent;
+        for (let wait = 0; wait < 100 && said().startsWith("Wczytywanie"); ++wait) {
+            await new Promise(next => setTimeout(next, 50));
+        }
         const found = [...doc.querySelectorAll("#znalezieni a")];
         const shown = found.map(a => a.textContent).join(", ");
         if (shown !== names.join(", ")) lines.push(`search "${text}": found ${shown}`);
         if (found.some(a => !/^gracz-[0-9a-f]{16}\.html$/.test(a.getAttribute("href")))) {
             lines.push(`search "${text}": a result links no player's page`);
         }
-        const said = doc.getElementById("ile").textContent;
-        if (said !== status) lines.push(`search "${text}": says "${said}"`);
+        if (said() !== status) lines.push(`search "${text}": says "${said()}"`);
     };
     const tens = Array.from({ length: 10 }, (_, i) => `Gracz 59${i}`);
     await typed("gracz 59", ["Gracz 59", ...tens], "Znalezieni: 11.");
