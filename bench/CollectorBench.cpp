@@ -2,12 +2,16 @@
 // the ranking printed, with profiles from before records and with recorded games. The figure that
 // matters is messages per second. Then the replay of a finished game on the largest board against
 // the same moves played by the engine alone, and the CPU a replayed move costs on every size of
-// board, which the replay budget's units are fitted to.
+// board, which the replay budget's units are fitted to. Last, the published pages of 100,000
+// players: written into an empty folder, then again with nothing changed, which must rewrite
+// nothing.
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/CostlyMoves.h"
 #include "collector/Ingest.h"
+#include "collector/Pages.h"
 #include "collector/Ranking.h"
 #include "collector/ScoreStore.h"
 #include "collector/Verification.h"
@@ -235,6 +240,74 @@ BENCHMARK(BM_ReplayCost)
     ->Args({72, 48})
     ->Args({100, 100})
     ->Unit(benchmark::kMillisecond);
+
+constexpr int kPublishedPlayers = 100'000;
+
+// 100,000 players of "standard plus", their names from first names of every initial letter and a
+// number, the best scores falling; a tenth of them also on a custom board.
+std::vector<CombinationRanking> LargeRanking() {
+    const std::vector<std::string> firstNames = {
+        "Adam",  "Ąrek",   "Bartek", "Cezary", "Ćwirek", "Dorota", "Ewa",   "Franek",
+        "Gosia", "Hania",  "Iza",    "Jan",    "Kasia",  "Lucja",  "Łucja", "Marek",
+        "Nina",  "Ola",    "Óskar",  "Piotr",  "Rafał",  "Sara",   "Ślęża", "Tomek",
+        "Ula",   "Wiktor", "Zenon",  "Źdźbło", "Żaneta", "Иван",   "42"};
+    std::vector<CombinationRanking> ranking = {{{3, 5, 8, 8, 1, 1}, {}, 1'800'000'000},
+                                               {{-1, 6, 20, 12, 1, 0}, {}, 1'800'000'000}};
+    for (int i = 0; i < kPublishedPlayers; ++i) {
+        const std::string name =
+            firstNames[static_cast<std::size_t>(i) % firstNames.size()] + " " + std::to_string(i);
+        ranking[0].players.push_back({i + 1, name, 1'000'000 - i, 3, 1'800'000'000, true});
+        if (i % 10 == 0) {
+            const int place = static_cast<int>(ranking[1].players.size()) + 1;
+            ranking[1].players.push_back({place, name, 500'000 - i, 1, 1'800'000'000, true});
+        }
+    }
+    return ranking;
+}
+
+// Each file's inode: the writer replaces a page it rewrites with a new file.
+std::map<std::string, ino_t> Inodes(const fs::path& directory) {
+    std::map<std::string, ino_t> inodes;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        struct stat status {};
+        if (::stat(entry.path().c_str(), &status) == 0)
+            inodes[entry.path().filename()] = status.st_ino;
+    }
+    return inodes;
+}
+
+void BM_Publish_100000Players(benchmark::State& state) {
+    const ScratchDirectory scratch("zambrola-publish-bench");
+    const std::vector<CombinationRanking> ranking = LargeRanking();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(scratch.path() / "web");
+        state.ResumeTiming();
+        WriteRankingSite(ranking, scratch.path() / "web", 1'800'000'000);
+    }
+    state.counters["files"] = static_cast<double>(Inodes(scratch.path() / "web").size());
+    state.counters["search data MB"] =
+        static_cast<double>(fs::file_size(scratch.path() / "web" / kPlayersData)) / 1e6;
+}
+BENCHMARK(BM_Publish_100000Players)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_Republish_100000Players_Unchanged(benchmark::State& state) {
+    const ScratchDirectory scratch("zambrola-publish-bench");
+    const std::vector<CombinationRanking> ranking = LargeRanking();
+    WriteRankingSite(ranking, scratch.path() / "web", 1'800'000'000);
+    const std::map<std::string, ino_t> before = Inodes(scratch.path() / "web");
+    for (auto _ : state) WriteRankingSite(ranking, scratch.path() / "web", 1'800'086'400);
+    const std::map<std::string, ino_t> after = Inodes(scratch.path() / "web");
+    std::size_t rewritten = 0;
+    for (const auto& [file, inode] : after)
+        rewritten += before.contains(file) && before.at(file) == inode ? 0 : 1;
+    state.counters["rewritten"] = static_cast<double>(rewritten);
+    if (rewritten != 0) state.SkipWithError("an unchanged republish rewrote files");
+}
+BENCHMARK(BM_Republish_100000Players_Unchanged)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

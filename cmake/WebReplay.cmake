@@ -1,8 +1,8 @@
 # The replay page's assets: the game's rules as a WebAssembly module (web/, built by emscripten as
-# a project of its own, since it needs another compiler), the page's script and the game's ball
-# sprites. They are staged where the collector looks for them, relative to its own program, so
-# the collector of the build tree and the installed one find theirs the same way. Included from
-# collector/, which sets ZAMBROLA_WEB_ASSETS_FROM_PROGRAM.
+# a project of its own, since it needs another compiler), the scripts of the replay and of the
+# players' search and the game's ball sprites. They are staged where the collector looks for them,
+# relative to its own program, so the collector of the build tree and the installed one find
+# theirs the same way. Included from collector/, which sets ZAMBROLA_WEB_ASSETS_FROM_PROGRAM.
 include(ExternalProject)
 
 find_program(ZAMBROLA_EMCMAKE emcmake REQUIRED)
@@ -29,7 +29,7 @@ ExternalProject_Add(web_replay_module
   INSTALL_COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/zambrola-replay.js ${ZAMBROLA_WEB_ASSETS}/
   BUILD_BYPRODUCTS ${ZAMBROLA_WEB_ASSETS}/zambrola-replay.js)
 
-set(web_sources ${PROJECT_SOURCE_DIR}/web/replay.js)
+set(web_sources ${PROJECT_SOURCE_DIR}/web/replay.js ${PROJECT_SOURCE_DIR}/web/players.js)
 foreach(cell_size 10 20 30 40 50)
   list(APPEND web_sources ${PROJECT_SOURCE_DIR}/res/sprites/balls-${cell_size}.png
                           ${PROJECT_SOURCE_DIR}/res/sprites/balls-${cell_size}@2x.png)

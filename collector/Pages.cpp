@@ -3,11 +3,13 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <set>
 
 #include "collector/CanonicalName.h"
+#include "collector/PlayerList.h"
 #include "game/GameSettings.h"
 
 namespace {
@@ -64,6 +66,11 @@ td.name { overflow-wrap: anywhere; }
 nav ul { list-style: none; padding: 0; margin: 0.6rem 0; display: flex; flex-wrap: wrap;
   gap: 0.3rem 0.9rem; }
 .combinations li { margin: 0.5rem 0; }
+.players { padding-left: 1.2rem; }
+.players li { margin: 0.3rem 0; }
+input { font: inherit; max-width: 100%; }
+[aria-current] { font-weight: bold; text-decoration: none; }
+tr:target { outline: 2px solid var(--link); }
 footer { margin-top: 1.2rem; border-top: 1px solid var(--line); font-size: 0.9rem; }
 )css";
 
@@ -283,8 +290,10 @@ std::string DaySection(const std::vector<RankedDay>& days) {
 std::string IndexPage(const std::vector<CombinationRanking>& ranking,
                       const std::vector<RankedDay>& days) {
     std::string body = "<header>\n<h1>Zambrola " + std::string(kDash) +
-                       " wyniki</h1>\n</header>\n<main>\n" + DaySection(days) + "<p>" +
-                       std::string(kVerifiedMeans) + "</p>\n";
+                       " wyniki</h1>\n</header>\n<main>\n<p><a href=\"" +
+                       std::string(kPlayersPageName) +
+                       "\">Gracze</a>: każdy gracz alfabetycznie i wyszukiwarka.</p>\n" +
+                       DaySection(days) + "<p>" + std::string(kVerifiedMeans) + "</p>\n";
     if (ranking.empty()) {
         body += "<p>Brak wyników.</p>\n";
     } else {
@@ -308,16 +317,61 @@ std::string IndexPage(const std::vector<CombinationRanking>& ranking,
     return Document("Zambrola " + std::string(kDash) + " wyniki", body);
 }
 
+// The scores a page of the combination spans, best first.
+std::string ScoreRange(const CombinationRanking& entry, std::size_t page) {
+    const std::size_t first = (page - 1) * kPlayersPerPage;
+    const std::size_t last = std::min(entry.players.size(), first + kPlayersPerPage) - 1;
+    return std::to_string(entry.players[first].best) + std::string(kDash) +
+           std::to_string(entry.players[last].best);
+}
+
+// Around the current page this many pages on either side are listed, besides the first and the
+// last: with thousands of players the list stays a few lines long on a phone.
+constexpr std::size_t kPageWindow = 2;
+
+bool Listed(std::size_t page, std::size_t current, std::size_t count) {
+    return page == 1 || page == count ||
+           (page + kPageWindow >= current && page <= current + kPageWindow);
+}
+
+std::string PreviousAndNext(const CombinationRanking& entry, std::size_t current) {
+    const Combination& c = entry.combination;
+    std::string links = "<ul>\n";
+    if (current > 1) {
+        links += "<li><a href=\"" + PageName(c, current - 1) +
+                 "\" rel=\"prev\">poprzednia strona</a></li>\n";
+    }
+    if (current < PageCount(entry)) {
+        links += "<li><a href=\"" + PageName(c, current + 1) +
+                 "\" rel=\"next\">następna strona</a></li>\n";
+    }
+    return links + "</ul>\n";
+}
+
+// Above the table, where a reader looks for their score: the previous and next pages, then a
+// short list of pages, each with the scores it spans.
 std::string PageLinks(const CombinationRanking& entry, std::size_t current) {
     const std::size_t count = PageCount(entry);
     if (count == 1) return {};
-    std::string links = "<nav aria-label=\"Strony wyników\">\n<ul>\n";
+    std::string links = "<nav aria-label=\"Strony wyników\">\n" + PreviousAndNext(entry, current) +
+                        "<ul class=\"pages\">\n";
     for (std::size_t page = 1; page <= count; ++page) {
+        if (!Listed(page, current, count)) {
+            if (Listed(page - 1, current, count)) links += "<li aria-hidden=\"true\">\u2026</li>\n";
+            continue;
+        }
         links += "<li><a href=\"" + PageName(entry.combination, page) + "\"" +
                  (page == current ? " aria-current=\"page\"" : "") + ">strona " +
-                 std::to_string(page) + "</a></li>\n";
+                 std::to_string(page) + ": " + ScoreRange(entry, page) + "</a></li>\n";
     }
     return links + "</ul>\n</nav>\n";
+}
+
+// Below the table, the way on.
+std::string LinksAfterTable(const CombinationRanking& entry, std::size_t current) {
+    if (PageCount(entry) == 1) return {};
+    return "<nav aria-label=\"Poprzednia i następna strona\">\n" + PreviousAndNext(entry, current) +
+           "</nav>\n";
 }
 
 std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std::size_t at,
@@ -331,8 +385,8 @@ std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std:
     if (count > 1) title += ", strona " + std::to_string(page) + " z " + std::to_string(count);
 
     std::string body = "<header>\n<h1>" + Escaped(Title(c)) + "</h1>\n<p class=\"rules\">" +
-                       Escaped(Details(c)) + "</p>\n</header>\n<main>\n<table>\n<caption>Gracze: " +
-                       std::to_string(entry.players.size());
+                       Escaped(Details(c)) + "</p>\n</header>\n<main>\n" + PageLinks(entry, page) +
+                       "<table>\n<caption>Gracze: " + std::to_string(entry.players.size());
     if (count > 1) {
         body += ", miejsca od " + std::to_string(first + 1) + ". do " + std::to_string(last) + ".";
     }
@@ -343,13 +397,14 @@ std::string CombinationPage(const std::vector<CombinationRanking>& ranking, std:
         "</thead>\n<tbody>\n";
     for (std::size_t i = first; i < last; ++i) {
         const RankedPlayer& player = entry.players[i];
-        body += "<tr><td class=\"number\">" + std::to_string(player.place) +
-                "</td><td class=\"name\">" + PlayerLink(player.player) +
-                "</td><td class=\"number\">" + BestScore(player) +
+        body += "<tr id=\"miejsce-" + std::to_string(i + 1) + "\"><td class=\"number\">" +
+                std::to_string(player.place) + "</td><td class=\"name\">" +
+                PlayerLink(player.player) + "</td><td class=\"number\">" + BestScore(player) +
                 BestGameLink(games, c, player.player) + "</td><td class=\"number\">" +
                 std::to_string(player.games) + "</td><td>" + Date(player.bestSeen) + "</td></tr>\n";
     }
-    body += "</tbody>\n</table>\n" + PageLinks(entry, page) + "</main>\n" + Footer(ranking, at);
+    body +=
+        "</tbody>\n</table>\n" + LinksAfterTable(entry, page) + "</main>\n" + Footer(ranking, at);
     return Document(title, body);
 }
 
@@ -479,6 +534,117 @@ std::string PlayerPage(const std::vector<CombinationRanking>& ranking, const std
     return Document("Zambrola " + std::string(kDash) + " gracz " + player, body);
 }
 
+// The search over every name, shown by its script: without scripts the letters' pages stand in.
+std::string PlayerSearch() {
+    return "<form id=\"szukaj\" role=\"search\" data-names=\"" + std::string(kPlayersData) +
+           "\" hidden>\n"
+           "<label for=\"nazwa\">Szukaj gracza</label>\n"
+           "<input type=\"search\" id=\"nazwa\" autocomplete=\"off\" spellcheck=\"false\" "
+           "aria-describedby=\"ile\">\n"
+           "<p id=\"ile\" role=\"status\" aria-live=\"polite\"></p>\n"
+           "<ul id=\"znalezieni\" class=\"players\"></ul>\n</form>\n";
+}
+
+std::string PlayerItems(const std::vector<std::string>& names) {
+    std::string items = "<ul class=\"players\">\n";
+    for (const std::string& name : names) {
+        items += "<li><a href=\"" + PlayerPageName(name) + "\">" + Escaped(name) + "</a></li>\n";
+    }
+    return items + "</ul>\n";
+}
+
+// The letters, each linking its page; counts only on the list's first page, so that a new player
+// rewrites that page and the one of the name's letter, no other.
+std::string LetterLinks(const std::vector<PlayerGroup>& groups, const PlayerGroup* current) {
+    std::string links = "<nav aria-label=\"Gracze według pierwszej litery\">\n<ul>\n";
+    for (const PlayerGroup& group : groups) {
+        const std::string label = group.file == "gracze-inne.html" ? "inne znaki" : group.label;
+        links +=
+            "<li><a href=\"" + group.file + "\"" +
+            (&group == current ? " aria-current=\"page\"" : "") + ">" + Escaped(label) + "</a>" +
+            (current == nullptr ? " (" + std::to_string(group.names.size()) + ")" : "") + "</li>\n";
+    }
+    return links + "</ul>\n</nav>\n";
+}
+
+std::string PlayersDocument(const std::string& heading, const std::string& main) {
+    const std::string title = "Zambrola " + std::string(kDash) + " " + heading;
+    return Document(title, "<header>\n<h1>" + Escaped(title) + "</h1>\n</header>\n<main>\n" +
+                               PlayerSearch() + main +
+                               "</main>\n<footer>\n<nav aria-label=\"Inne strony\">\n<ul>\n"
+                               "<li><a href=\"index.html\">Wszystkie ustawienia</a></li>\n"
+                               "<li><a href=\"" +
+                               std::string(kPlayersPageName) +
+                               "\">Wszyscy gracze</a></li>\n</ul>\n</nav>\n<p>Opublikowano " +
+                               std::string(kPublishedMark) + ".</p>\n</footer>\n<script src=\"" +
+                               std::string(kPlayersScript) + "\"></script>\n");
+}
+
+// A name as a JSON string, safe in a script too: no "<", ">" or "&", and no line separator that
+// older script engines take for a line's end.
+std::string JsonString(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool lineSeparator =
+            c == 0xE2 && text.substr(i + 1, 1) == "\x80" &&
+            (text.substr(i + 2, 1) == "\xA8" || text.substr(i + 2, 1) == "\xA9");
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || lineSeparator) {
+            char escaped[8];
+            const unsigned code = lineSeparator ? 0x2028U + (text[i + 2] == '\xA9' ? 1U : 0U) : c;
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+            out += escaped;
+            if (lineSeparator) i += 2;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// Every name and its page, in the alphabet's order, a line each, as a script that sets a global.
+std::string PlayersData(const std::vector<std::string>& names) {
+    std::string data = "window.zambrolaGracze = [\n";
+    for (const std::string& name : names) {
+        data += "[" + JsonString(name) + ",\"" + PlayerPageName(name) + "\"],\n";
+    }
+    if (!names.empty()) data.erase(data.size() - 2, 1);  // JSON has no comma after the last
+    return data + "];\n";
+}
+
+// The list of every player: on one page while short, else a page per initial letter.
+std::vector<SitePage> PlayersPages(const std::vector<CombinationRanking>& ranking) {
+    std::set<std::string> distinct;
+    for (const CombinationRanking& entry : ranking) {
+        for (const RankedPlayer& player : entry.players) distinct.insert(player.player);
+    }
+    const std::vector<std::string> names =
+        InPolishOrder(std::vector<std::string>(distinct.begin(), distinct.end()));
+    std::vector<SitePage> pages;
+    if (names.size() <= kPlayersOnOnePage) {
+        pages.push_back({std::string(kPlayersPageName),
+                         PlayersDocument("gracze", names.empty() ? "<p>Brak graczy.</p>\n"
+                                                                 : PlayerItems(names))});
+    } else {
+        const std::vector<PlayerGroup> groups = ByInitialLetter(names);
+        pages.push_back({std::string(kPlayersPageName),
+                         PlayersDocument("gracze", "<p>Graczy: " + std::to_string(names.size()) +
+                                                       ".</p>\n" + LetterLinks(groups, nullptr))});
+        for (const PlayerGroup& group : groups) {
+            const std::string heading = group.file == "gracze-inne.html"
+                                            ? "gracze, inne znaki"
+                                            : "gracze na literę " + group.label;
+            pages.push_back({group.file, PlayersDocument(heading, LetterLinks(groups, &group) +
+                                                                      PlayerItems(group.names))});
+        }
+    }
+    pages.push_back({std::string(kPlayersData), PlayersData(names)});
+    return pages;
+}
+
 }  // namespace
 
 std::string PageName(const Combination& combination, std::size_t page) {
@@ -496,6 +662,17 @@ bool IsCombinationPage(std::string_view name) {
         section = section.substr(0, dash);
     }
     return CombinationOfSection(section).has_value();
+}
+
+bool IsPlayersListPage(std::string_view name) {
+    if (name == kPlayersPageName || name == kPlayersData) return true;
+    constexpr std::string_view kPrefix = "gracze-";
+    if (!name.starts_with(kPrefix) || !name.ends_with(kHtml)) return false;
+    // A letter's page, "inne" among them: ASCII letters, or "u" and a code point in hex.
+    const std::string_view letters =
+        name.substr(kPrefix.size(), name.size() - kPrefix.size() - kHtml.size());
+    return !letters.empty() && letters.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") ==
+                                   std::string_view::npos;
 }
 
 std::string PublishedTime(int64_t secondsSince1970) {
@@ -540,5 +717,6 @@ std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking,
     for (const auto& [player, placings] : PlacingsOfPlayers(ranking)) {
         pages.push_back({PlayerPageName(player), PlayerPage(ranking, player, placings, index)});
     }
+    for (SitePage& page : PlayersPages(ranking)) pages.push_back(std::move(page));
     return pages;
 }

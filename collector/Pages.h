@@ -21,13 +21,14 @@ inline constexpr std::string_view kPublishedMark = "\x1Bpublished\x1B";
 
 struct SitePage {
     std::string file;  // its name in the web folder
-    std::string html;  // with kPublishedMark in it once
+    std::string html;  // with kPublishedMark in it once, but for the search's data
 };
 
 // The index first, then every combination's pages in ranking order, then each day's page (`days`
 // newest first, as the index shows the first) and the list of days, then every ranked player's
-// page. A row of a player's best game, of the ranking or of a day, links its replay page when the
-// game is among `games` (in WatchableGames' order).
+// page, then the players' list and the search's data. A row of a player's best game, of the
+// ranking or of a day, links its replay page when the game is among `games` (in WatchableGames'
+// order).
 std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking,
                                  const std::vector<RankedDay>& days = {},
                                  const std::vector<WatchableGame>& games = {});
@@ -44,6 +45,19 @@ std::string DayPageName(const DealOfTheDay& day);
 std::string PlayerPageName(const std::string& player);
 // Whether `name` is a file name PlayerPageName gives.
 bool IsPlayerPage(std::string_view name);
+
+// The list of every player, by initial letter when long, with a search.
+inline constexpr std::string_view kPlayersPageName = "gracze.html";
+// Over this many players, the list has a page per initial letter.
+inline constexpr std::size_t kPlayersOnOnePage = 500;
+// The search's names and pages: a script that sets a global, since from file:// a browser
+// fetches no data file.
+inline constexpr std::string_view kPlayersData = "gracze.js";
+// The search, copied with the replay page's files.
+inline constexpr std::string_view kPlayersScript = "players.js";
+// Whether `name` is a file name a page of the players' list gets (and so one to remove when no
+// longer made).
+bool IsPlayersListPage(std::string_view name);
 
 // The page listing every day.
 inline constexpr std::string_view kDaysPageName = "partie-dnia.html";

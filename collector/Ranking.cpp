@@ -43,6 +43,7 @@ std::string ReadPage(const fs::path& path) {
 // The page as it stands says what the new one says, whenever it was published.
 bool Unchanged(const std::string& existing, const std::string& page) {
     const std::size_t mark = page.find(kPublishedMark);
+    if (mark == std::string::npos) return existing == page;
     const std::string_view before(page.data(), mark);
     const std::string_view after = std::string_view(page).substr(mark + kPublishedMark.size());
     return existing.size() > before.size() + after.size() && existing.starts_with(before) &&
@@ -61,12 +62,14 @@ void RemoveAbandonedTemporaries(const fs::path& directory) {
     }
 }
 
-// The pages of combinations, players and games that are gone, and further pages no longer needed.
+// The pages of combinations, players and games that are gone, further pages no longer needed,
+// and the pages of letters no player's name starts with any more.
 void RemovePagesNotMade(const fs::path& directory, const std::set<std::string>& made) {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
         const std::string name = entry.path().filename().string();
-        const bool ours = IsCombinationPage(name) || IsPlayerPage(name) || IsReplayPage(name);
+        const bool ours = IsCombinationPage(name) || IsPlayerPage(name) || IsReplayPage(name) ||
+                          IsPlayersListPage(name);
         if (!ours || made.contains(name)) continue;
         if (!fs::remove(entry, error) && error) {
             throw SiteError("nie można usunąć " + entry.path().string() + ": " + error.message());
@@ -142,7 +145,9 @@ void WriteRankingSite(const std::vector<CombinationRanking>& ranking, const fs::
         const fs::path path = directory / page->file;
         if (Unchanged(ReadPage(path), page->html)) continue;
         std::string html = page->html;
-        html.replace(html.find(kPublishedMark), kPublishedMark.size(), PublishedTime(now));
+        if (const std::size_t mark = html.find(kPublishedMark); mark != std::string::npos) {
+            html.replace(mark, kPublishedMark.size(), PublishedTime(now));
+        }
         WritePage(path, html);
     }
     RemovePagesNotMade(directory, made);

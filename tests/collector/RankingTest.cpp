@@ -127,8 +127,9 @@ TEST_F(RankingFromStore, SiteHasAnIndexAndOnePageAPerCombinationWithEscapedNames
                           "&quot;Ola&quot;</h1>"),
               std::string::npos);
     EXPECT_EQ(player.find("<script>"), std::string::npos);
-    // Nothing but the pages: no temporary file is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site), {}), 3);
+    // Nothing but the pages, the players' list and its search data: no temporary file is left
+    // behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site), {}), 5);
 }
 
 // Unverified scores count only when asked for, and then say so: a player whose best game was

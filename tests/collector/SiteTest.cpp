@@ -101,7 +101,8 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
     WriteRankingSite({Players(kStandardPlus, 1200)}, Dir(), kPublished);
     EXPECT_EQ(Files(),
               (std::vector<std::string>{"Wynik_3_5_8_8_1_1-2.html", "Wynik_3_5_8_8_1_1-3.html",
-                                        "Wynik_3_5_8_8_1_1.html", "index.html"}));
+                                        "Wynik_3_5_8_8_1_1.html", "gracze-g.html", "gracze.html",
+                                        "gracze.js", "index.html"}));
     EXPECT_EQ(PlayerPages(), 1200U);
     struct Expected {
         std::string file;
@@ -117,16 +118,17 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
         SCOPED_TRACE(pages[i].file);
         const std::string page = Page(pages[i].file);
         EXPECT_NE(page.find("<caption>" + pages[i].caption + "</caption>"), std::string::npos);
-        EXPECT_EQ(Count(page, "<tr><td"), static_cast<std::size_t>(pages[i].rows));
+        EXPECT_EQ(Count(page, "<tr id=\"miejsce-"), static_cast<std::size_t>(pages[i].rows));
         const std::string first = "Gracz " + std::to_string(pages[i].firstPlace);
-        EXPECT_NE(page.find("<tr><td class=\"number\">" + std::to_string(pages[i].firstPlace) +
+        EXPECT_NE(page.find("<tr id=\"miejsce-" + std::to_string(pages[i].firstPlace) +
+                            "\"><td class=\"number\">" + std::to_string(pages[i].firstPlace) +
                             "</td><td class=\"name\"><a href=\"" + PlayerPageName(first) + "\">" +
                             first + "</a></td>"),
                   std::string::npos);
         for (const Expected& other : pages) {
             const std::string link = "<a href=\"" + other.file + "\"";
-            EXPECT_NE(page.find(other.file == pages[i].file ? link + " aria-current=\"page\">"
-                                                            : link + ">"),
+            EXPECT_NE(page.find(other.file == pages[i].file ? link + " aria-current=\"page\">strona"
+                                                            : link + ">strona"),
                       std::string::npos)
                 << other.file;
         }
@@ -142,8 +144,56 @@ TEST_F(Site, ManyPlayersAreSplitIntoNumberedPagesLinkedFromEachOther) {
     // Fewer players later: the pages no longer needed go, those of players gone too.
     WriteRankingSite({Players(kStandardPlus, 600)}, Dir(), kPublished + kDay);
     EXPECT_EQ(Files(), (std::vector<std::string>{"Wynik_3_5_8_8_1_1-2.html",
-                                                 "Wynik_3_5_8_8_1_1.html", "index.html"}));
+                                                 "Wynik_3_5_8_8_1_1.html", "gracze-g.html",
+                                                 "gracze.html", "gracze.js", "index.html"}));
     EXPECT_EQ(PlayerPages(), 600U);
+}
+
+// Twenty pages: each links the first, the last, two either side of itself, its previous and
+// next, each link with the scores of its page; the rest are left out.
+TEST_F(Site, ALongRankingListsAFewPagesWithTheirScoresAndThePreviousAndNext) {
+    WriteRankingSite({Players(kStandardPlus, 20 * 500 - 10)}, Dir(), kPublished);
+    const auto link = [](int page) {
+        return "<a href=\"Wynik_3_5_8_8_1_1" + (page > 1 ? "-" + std::to_string(page) : "") +
+               ".html\"";
+    };
+    // Gracz n scores 100000 - n; the last page holds 490.
+    const auto scores = [](int page) {
+        const int last = std::min(page * 500, 20 * 500 - 10);
+        return std::to_string(100'000 - (page - 1) * 500 - 1) + "\u2013" +
+               std::to_string(100'000 - last);
+    };
+    struct Case {
+        int page;
+        std::set<int> listed;
+    };
+    for (const Case& c : std::vector<Case>{{1, {1, 2, 3, 20}},
+                                           {10, {1, 8, 9, 10, 11, 12, 20}},
+                                           {19, {1, 17, 18, 19, 20}},
+                                           {20, {1, 18, 19, 20}}}) {
+        SCOPED_TRACE(c.page);
+        const std::string page =
+            Page(c.page == 1 ? "Wynik_3_5_8_8_1_1.html"
+                             : "Wynik_3_5_8_8_1_1-" + std::to_string(c.page) + ".html");
+        for (int other = 1; other <= 20; ++other) {
+            const std::string listed =
+                link(other) + (other == c.page ? " aria-current=\"page\"" : "") + ">strona " +
+                std::to_string(other) + ": " + scores(other) + "</a>";
+            EXPECT_EQ(page.find(listed) != std::string::npos, c.listed.contains(other)) << other;
+        }
+        EXPECT_EQ(Count(page, "aria-current=\"page\""), 1U);
+        EXPECT_EQ(page.find(link(c.page - 1) + " rel=\"prev\">poprzednia strona</a>") !=
+                      std::string::npos,
+                  c.page > 1);
+        EXPECT_EQ(
+            page.find(link(c.page + 1) + " rel=\"next\">następna strona</a>") != std::string::npos,
+            c.page < 20);
+        // Every row can be linked by its position, ties or not.
+        const int first = (c.page - 1) * 500 + 1;
+        EXPECT_NE(page.find("<tr id=\"miejsce-" + std::to_string(first) + "\">"),
+                  std::string::npos);
+        EXPECT_EQ(Count(page, "<tr id=\"miejsce-"), c.page == 20 ? 490U : 500U);
+    }
 }
 
 TEST_F(Site, EveryPageNamesTheGameLinksTheIndexAndItsNeighboursAndSaysWhenItWasPublished) {
@@ -241,9 +291,9 @@ TEST_F(Site, ARunRewritesOnlyChangedPagesAndClearsWhatIsGone) {
     WriteFile(Dir() / "favicon.ico", "icon");
     WriteFile(Dir() / "Wynik_tygodnia.html", "the operator's own page");
     WriteRankingSite({Players(kStandardPlus, 4)}, Dir(), kPublished + 2 * kDay);
-    EXPECT_EQ(Files(),
-              (std::vector<std::string>{".zambrola-Xy34Zw", "Wynik_3_5_8_8_1_1.html",
-                                        "Wynik_tygodnia.html", "favicon.ico", "index.html"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{".zambrola-Xy34Zw", "Wynik_3_5_8_8_1_1.html",
+                                                 "Wynik_tygodnia.html", "favicon.ico",
+                                                 "gracze.html", "gracze.js", "index.html"}));
     EXPECT_EQ(Page("Wynik_3_5_8_8_1_1.html").find("20\u00d712"), std::string::npos);
 }
 
@@ -256,12 +306,13 @@ TEST_F(Site, WithManyCombinationsAPageLinksOnlyTheIndexItsNeighboursAndItsOwnPag
         std::size_t links;
         bool twoPlayers;
     };
-    // The index and two neighbours; the first and the last have one; three numbered pages.
+    // The index and two neighbours; the first and the last have one; three numbered pages, the
+    // previous and the next above the table and below it.
     const std::vector<Expected> pages = {
         {PageName(ranking[0].combination), 2, true},
         {PageName(ranking[151].combination), 3, true},
         {PageName(ranking[299].combination), 2, true},
-        {PageName(ranking[150].combination, 2), 6, false},
+        {PageName(ranking[150].combination, 2), 10, false},
     };
     for (const Expected& expected : pages) {
         SCOPED_TRACE(expected.file);
@@ -271,7 +322,8 @@ TEST_F(Site, WithManyCombinationsAPageLinksOnlyTheIndexItsNeighboursAndItsOwnPag
             EXPECT_LT(page.size(), std::size_t{6000});
         }
     }
-    EXPECT_EQ(Count(Page("index.html"), "<a href"), ranking.size());
+    // Every combination, and the players' list.
+    EXPECT_EQ(Count(Page("index.html"), "<a href"), ranking.size() + 1);
 }
 
 // A page's inode changes when it is replaced, and its content when it says something new.
@@ -442,6 +494,150 @@ TEST_F(Site, EachGameHasAReplayPageLinkedFromTheBestGamesRowAndThePlayersPage) {
     }
 }
 
+// A combination of the named players, the first best.
+CombinationRanking Named(const std::vector<std::string>& names) {
+    CombinationRanking entry{kStandardPlus, {}, kPublished - kDay};
+    for (const std::string& name : names) {
+        const int place = static_cast<int>(entry.players.size()) + 1;
+        entry.players.push_back({place, name, 1000 - place, 1, entry.changed, true});
+    }
+    return entry;
+}
+
+// Where each name stands in the text, failing for one not there.
+std::vector<std::size_t> Positions(const std::string& text, const std::vector<std::string>& names) {
+    std::vector<std::size_t> positions;
+    for (const std::string& name : names) {
+        positions.push_back(text.find(">" + name + "<"));
+        EXPECT_NE(positions.back(), std::string::npos) << name;
+    }
+    return positions;
+}
+
+TEST_F(Site, ThePlayersListFollowsThePolishAlphabetAndLinksEachPlayersPage) {
+    // In the Polish alphabet's order, which is not the order of the names' bytes.
+    const std::vector<std::string> ordered = {"adam",  "Adam",   "Ala",     "Ąkacja", "Cezary",
+                                              "Ćma",   "Lucja",  "Lwowiak", "Łucja",  "Óla",
+                                              "Zenon", "Źdźbło", "Żaneta"};
+    std::vector<std::string> shuffled = ordered;
+    std::reverse(shuffled.begin(), shuffled.end());
+    WriteRankingSite({Named(shuffled)}, Dir(), kPublished);
+
+    const std::string page = Page("gracze.html");
+    const std::vector<std::size_t> positions = Positions(page, ordered);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    for (const std::string& name : ordered) {
+        EXPECT_NE(page.find("<li><a href=\"" + PlayerPageName(name) + "\">" + name + "</a></li>"),
+                  std::string::npos)
+            << name;
+    }
+    const std::string data = Page("gracze.js");
+    std::vector<std::size_t> dataPositions;
+    for (const std::string& name : ordered) {
+        dataPositions.push_back(data.find("[\"" + name + "\",\"" + PlayerPageName(name) + "\"]"));
+        EXPECT_NE(dataPositions.back(), std::string::npos) << name;
+    }
+    EXPECT_TRUE(std::is_sorted(dataPositions.begin(), dataPositions.end()));
+    // Without scripts the search stays hidden and the list is all there is.
+    EXPECT_NE(page.find("<form id=\"szukaj\" role=\"search\" data-names=\"gracze.js\" hidden>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<label for=\"nazwa\">"), std::string::npos);
+    EXPECT_NE(page.find("aria-live=\"polite\""), std::string::npos);
+    EXPECT_NE(Page("index.html").find("<a href=\"gracze.html\">Gracze</a>"), std::string::npos);
+}
+
+// Over 500 players: a page per initial letter, named in ASCII whatever the letter; names that
+// start with no Polish letter go together, last. A new name rewrites its letter's page, the
+// first page and the search's data, no other.
+TEST_F(Site, ALongListOfPlayersHasAPagePerLetterAndANewNameRewritesOnlyItsLetter) {
+    std::vector<std::string> names;
+    names.reserve(610);
+    for (int i = 0; i < 600; ++i) names.push_back("Gracz " + std::to_string(i));
+    for (const char* name :
+         {"Łucja", "Lucja", "Żaneta", "Źdźbło", "Zenon", "Иван", "42", "ßtraße"}) {
+        names.emplace_back(name);
+    }
+    WriteRankingSite({Named(names)}, Dir(), kPublished);
+    const std::vector<std::string> letters = {
+        "gracze-g.html", "gracze-l.html",     "gracze-u0141.html", "gracze-s.html",
+        "gracze-z.html", "gracze-u0179.html", "gracze-u017b.html", "gracze-inne.html"};
+    const std::string first = Page("gracze.html");
+    const std::vector<std::size_t> positions = [&] {
+        std::vector<std::size_t> at;
+        for (const std::string& file : letters) {
+            at.push_back(first.find("<a href=\"" + file + "\">"));
+            EXPECT_NE(at.back(), std::string::npos) << file;
+        }
+        return at;
+    }();
+    // S comes between Ł and Z; the rest as listed.
+    EXPECT_LT(positions[2], positions[3]);
+    EXPECT_LT(positions[3], positions[4]);
+    EXPECT_LT(positions[4], positions[5]);
+    EXPECT_LT(positions[5], positions[6]);
+    EXPECT_LT(positions[6], positions[7]);
+    EXPECT_NE(first.find("<a href=\"gracze-g.html\">G</a> (600)"), std::string::npos);
+    EXPECT_NE(first.find("<a href=\"gracze-u0141.html\">Ł</a> (1)"), std::string::npos);
+    EXPECT_EQ(Count(first, "<li><a href=\"gracz-"), 0U);
+
+    struct Case {
+        std::string file;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : std::vector<Case>{{"gracze-l.html", {"Lucja"}},
+                                           {"gracze-u0141.html", {"Łucja"}},
+                                           {"gracze-z.html", {"Zenon"}},
+                                           {"gracze-u0179.html", {"Źdźbło"}},
+                                           {"gracze-u017b.html", {"Żaneta"}},
+                                           {"gracze-inne.html", {"42", "Иван"}}}) {
+        SCOPED_TRACE(c.file);
+        const std::string page = Page(c.file);
+        EXPECT_NE(page.find("<a href=\"" + c.file + "\" aria-current=\"page\">"),
+                  std::string::npos);
+        EXPECT_EQ(Count(page, "<li><a href=\"gracz-"), c.names.size());
+        const std::vector<std::size_t> at = Positions(page, c.names);
+        EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+    }
+
+    const auto written = [&] {
+        std::map<std::string, fs::file_time_type> times;
+        for (const std::string& file : Files()) times[file] = fs::last_write_time(Dir() / file);
+        return times;
+    };
+    const auto before = written();
+    WriteRankingSite({Named(names)}, Dir(), kPublished + kDay);
+    EXPECT_EQ(written(), before);
+
+    names.emplace_back("Gracz nowy");
+    WriteRankingSite({Named(names)}, Dir(), kPublished + kDay);
+    const auto after = written();
+    for (const char* file : {"gracze.html", "gracze.js", "gracze-g.html"}) {
+        EXPECT_NE(after.at(file), before.at(file)) << file;
+    }
+    for (const char* file : {"gracze-l.html", "gracze-u0141.html", "gracze-inne.html"}) {
+        EXPECT_EQ(after.at(file), before.at(file)) << file;
+    }
+
+    // Back to a short list: one page, and the letters' pages go.
+    WriteRankingSite({Named({"Łucja", "Lucja"})}, Dir(), kPublished + 2 * kDay);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Wynik_3_5_8_8_1_1.html", "gracze.html",
+                                                 "gracze.js", "index.html"}));
+}
+
+TEST_F(Site, AHostileNameIsEscapedInThePlayersListAndTheSearchData) {
+    const std::string hostile = "</script><img src=x onerror=\"alert('&')\">\\ \u2028\u2029";
+    WriteRankingSite({Named({hostile})}, Dir(), kPublished);
+    EXPECT_NE(Page("gracze.html")
+                  .find(">&lt;/script&gt;&lt;img src=x onerror=&quot;alert(&#39;&amp;&#39;)&quot;"
+                        "&gt;\\ \u2028\u2029</a>"),
+              std::string::npos);
+    EXPECT_EQ(Page("gracze.js"),
+              "window.zambrolaGracze = [\n"
+              "[\"\\u003c/script\\u003e\\u003cimg src=x onerror=\\\"alert('\\u0026')\\\"\\u003e"
+              "\\\\ \\u2028\\u2029\",\"" +
+                  PlayerPageName(hostile) + "\"]\n];\n");
+}
+
 // Three days, the newest first: one with two combinations' games, one with none, one with a game.
 std::vector<RankedDay> ThreeDays() {
     const auto day = [](const char* date, uint32_t deal, int64_t drawnAt) {
@@ -459,9 +655,9 @@ TEST_F(Site, TheIndexShowsTheNewestDayAndEachDayHasAPageLinkedToTheOthers) {
     const std::vector<RankedDay> days = ThreeDays();
     WriteRankingSite({Players(kStandardPlus, 5)}, Dir(), kPublished, days);
     EXPECT_EQ(Files(), (std::vector<std::string>{
-                           "Wynik_3_5_8_8_1_1.html", "index.html", "partia-dnia-2027-01-13.html",
-                           "partia-dnia-2027-01-14.html", "partia-dnia-2027-01-15.html",
-                           "partie-dnia.html"}));
+                           "Wynik_3_5_8_8_1_1.html", "gracze.html", "gracze.js", "index.html",
+                           "partia-dnia-2027-01-13.html", "partia-dnia-2027-01-14.html",
+                           "partia-dnia-2027-01-15.html", "partie-dnia.html"}));
     const std::string newest = "<data class=\"partia-dnia\" value=\"1234567890\">1234567890</data>";
     const std::string index = Page("index.html");
     EXPECT_NE(index.find("<h2 id=\"partia-dnia\">Partia dnia</h2>"), std::string::npos);

@@ -29,7 +29,7 @@ for unit in zambrola-collector.service zambrola-collector.timer zambrola-collect
 done
 # The replay page's files, which `ranking --html` copies beside the pages, when built with it.
 if grep -q '^ZAMBROLA_WEB_REPLAY:BOOL=ON$' "$build/CMakeCache.txt"; then
-    for asset in zambrola-replay.js replay.js balls-10.png balls-50@2x.png; do
+    for asset in zambrola-replay.js replay.js players.js balls-10.png balls-50@2x.png; do
         [ -s "$root/share/zambrola-collector/web/$asset" ] || fail "no replay page file $asset"
     done
 fi

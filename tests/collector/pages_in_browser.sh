@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The published pages in headless Chromium, without a network: at 320 and at 1280 pixels wide
 # nothing is wider than the screen, whatever the names, and axe-core, run inside each page, finds
-# no accessibility violation, in the light and in the dark colour scheme.
+# no accessibility violation, in the light and in the dark colour scheme; typing in the players'
+# search finds a player.
 # Usage: pages_in_browser.sh PATH_TO_COLLECTOR
 set -euo pipefail
 collector=$1
@@ -65,9 +66,10 @@ PY
 day=$(cd "$work/site" && ls partia-dnia-*.html)
 long=$(grep -o 'gracz-[0-9a-f]*\.html">WWWWWWWWWW' "$work/site/$day" | head -n 1) ||
     fail "the day's page ranks no long name"
+# Over 500 players: the list has a page per letter, Ż's named by its code point.
 pages=(index.html Wynik_3_5_8_8_1_1.html Wynik_3_5_8_8_1_1-2.html Wynik_-1_6_20_12_1_0.html
-    "$day" partie-dnia.html "${long%%\"*}")
-for page in "${pages[@]}"; do [ -e "$work/site/$page" ] || fail "no $page"; done
+    "$day" partie-dnia.html "${long%%\"*}" gracze.html gracze-g.html gracze-u017b.html)
+for page in "${pages[@]}" players.js gracze.js; do [ -e "$work/site/$page" ] || fail "no $page"; done
 grep -q '>Obejrzyj</a>' "$work/site/${long%%\"*}" || fail "the player's page links no replay"
 
 # Each page in a frame of the given width; axe-core is added to the page's own document and run
@@ -94,10 +96,57 @@ async function check(page, width) {
     if (wider > 0) lines.push(`${page} at ${width}px: ${wider}px wider than the screen`);
     return lines;
 }
+// Types into the players' search a key at a time, as a reader would, and checks what it finds; the
+// page with its results shown goes through axe-core too.
+async function search() {
+    const frame = document.createElement("iframe");
+    frame.style.cssText = "width: 320px; height: 700px; border: 0";
+    document.body.appendChild(frame);
+    await new Promise(loaded => { frame.onload = loaded; frame.src = "site/gracze.html"; });
+    const doc = frame.contentDocument;
+    const input = doc.getElementById("nazwa");
+    if (!input || doc.getElementById("szukaj").hidden) return ["search: no search box shown"];
+    const lines = [];
+    const typed = async (text, names, status) => {
+        input.value = "";
+        input.focus();
+        for (const key of text) {
+            input.value += key;
+            input.dispatchEvent(new Event("input", { bubbles: true }));
+            await new Promise(next => setTimeout(next, 10));
+        }
+        // The names load once the box has the focus; the search runs again when they are in.
+        const said = () => doc.getElementById("ile").textContent;
+        for (let wait = 0; wait < 100 && said().startsWith("Wczytywanie"); ++wait) {
+            await new Promise(next => setTimeout(next, 50));
+        }
+        const found = [...doc.querySelectorAll("#znalezieni a")];
+        const shown = found.map(a => a.textContent).join(", ");
+        if (shown !== names.join(", ")) lines.push(`search "${text}": found ${shown}`);
+        if (found.some(a => !/^gracz-[0-9a-f]{16}\.html$/.test(a.getAttribute("href")))) {
+            lines.push(`search "${text}": a result links no player's page`);
+        }
+        if (said() !== status) lines.push(`search "${text}": says "${said()}"`);
+    };
+    const tens = Array.from({ length: 10 }, (_, i) => `Gracz 59${i}`);
+    await typed("gracz 59", ["Gracz 59", ...tens], "Znalezieni: 11.");
+    // Without the marks and in lower case: "zzz" finds the name of Ż.
+    await typed("zzz", ["Ż".repeat(100)], "Znalezieni: 1.");
+    await typed("nikt taki", [], "Nie znaleziono gracza.");
+    await typed("gracz 59", ["Gracz 59", ...tens], "Znalezieni: 11.");
+    const script = doc.createElement("script");
+    await new Promise(loaded => { script.onload = loaded; script.src = axe; doc.head.appendChild(script); });
+    const found = await frame.contentWindow.axe.run(doc);
+    lines.push(...found.violations.map(v => `search results: ${v.id}: ` +
+        v.nodes.map(n => n.target.join(" ")).slice(0, 3).join(", ")));
+    frame.remove();
+    return lines;
+}
 (async () => {
     const lines = [];
     try {
         for (const page of pages) for (const width of [320, 1280]) lines.push(...await check(page, width));
+        lines.push(...await search());
         lines.push("dark: " + matchMedia("(prefers-color-scheme: dark)").matches, "done");
     } catch (error) {
         lines.push("error: " + error);

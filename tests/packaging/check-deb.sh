@@ -82,7 +82,7 @@ if $web_replay; then
     web=./usr/share/zambrola-collector/web
     sprites=$(for size in 10 20 30 40 50; do echo "$web/balls-$size.png $web/balls-$size@2x.png"; done)
     # shellcheck disable=SC2086  # one name a word
-    expected=$(printf '%s\n' "$expected" $web/zambrola-replay.js $web/replay.js $sprites | sort)
+    expected=$(printf '%s\n' "$expected" $web/zambrola-replay.js $web/replay.js $web/players.js $sprites | sort)
 fi
 [ "$contents" = "$expected" ] ||
     fail "the collector's package holds other files than its own:"$'\n'"$contents"
