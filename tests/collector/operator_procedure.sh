@@ -52,13 +52,15 @@ backup=/var/backups/zambrola-collector/wyniki.sqlite
 adduser --system --group --home /var/lib/zambrola-collector --shell /usr/sbin/nologin zambrola \
     >/dev/null
 chmod 0700 /var/lib/zambrola-collector
-install -d -o zambrola -g zambrola -m 0700 "$maildir" "$maildir/new" "$maildir/cur" "$maildir/tmp"
+(cd /var/lib/zambrola-collector &&
+    install -d -o zambrola -g zambrola -m 0700 Maildir Maildir/new Maildir/cur Maildir/tmp)
 install -d -o zambrola -g zambrola -m 0755 "$site"
 install -d -o zambrola -g zambrola -m 0700 /var/backups/zambrola-collector
 
 # Exim's settings, then the alias. The domain is this test's own.
 sed -i -e "s/^dc_eximconfig_configtype=.*/dc_eximconfig_configtype='internet'/" \
     -e "s/^dc_other_hostnames=.*/dc_other_hostnames='zambrola.test'/" \
+    -e "s/^dc_local_interfaces=.*/dc_local_interfaces=''/" \
     -e "s/^dc_localdelivery=.*/dc_localdelivery='maildir_home'/" /etc/exim4/update-exim4.conf.conf
 update-exim4.conf
 echo 'wyniki: zambrola' >>/etc/aliases
@@ -94,12 +96,22 @@ runuser -u nobody -- test -r "$db" && fail "the database is readable by others"
 runuser -u zambrola -- zambrola-collector backup "$db" "$backup"
 
 # The restore: the database gone with its journal files, the backup put in its place.
-rm -f "$db" "$db-wal" "$db-shm"
-install -o zambrola -g zambrola -m 0600 "$backup" "$db"
+(cd /var/lib/zambrola-collector &&
+    rm -f wyniki.sqlite wyniki.sqlite-wal wyniki.sqlite-shm &&
+    install -o zambrola -g zambrola -m 0600 \
+        /var/backups/zambrola-collector/wyniki.sqlite wyniki.sqlite)
 runuser -u zambrola -- zambrola-collector ranking "$db" --all >/tmp/restored.txt
 cmp -s /tmp/ranking.txt /tmp/restored.txt || fail "restored: $(cat /tmp/restored.txt)"
 runuser -u zambrola -- zambrola-collector ingest "$db" "$maildir" >/tmp/ingest.txt ||
     fail "ingest after the restore: $(cat /tmp/ingest.txt)"
+
+# Without a backup: the database rebuilt from the messages in the Maildir.
+mkdir /tmp/away
+mv "$db" "$db-wal" "$db-shm" /tmp/away/ 2>/dev/null || [ ! -e "$db" ]
+runuser -u zambrola -- zambrola-collector ingest "$db" "$maildir" >/tmp/ingest.txt ||
+    fail "ingest into a new database: $(cat /tmp/ingest.txt)"
+runuser -u zambrola -- zambrola-collector ranking "$db" --all >/tmp/rebuilt.txt
+cmp -s /tmp/ranking.txt /tmp/rebuilt.txt || fail "rebuilt: $(cat /tmp/rebuilt.txt)"
 
 # The site rebuilt from the database into a new web folder.
 rm -rf "$site"
