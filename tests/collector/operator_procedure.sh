@@ -23,11 +23,21 @@ if [ -z "${ZAMBROLA_PRIVATE_SYSTEM:-}" ]; then
     [ "$(id -u)" = 0 ] || skip "making a user and configuring exim needs root"
     [ -x /usr/sbin/exim4 ] && [ -x /usr/sbin/update-exim4.conf ] ||
         fail "exim4 is missing: run tools/install-deps.sh"
+    [ -x /usr/sbin/adduser ] || fail "adduser is missing"
     refusal=$(unshare --net --pid --mount --fork --mount-proc true 2>&1) ||
         skip "unshare cannot make private namespaces here (a chroot?): $refusal"
     ZAMBROLA_PRIVATE_SYSTEM=1 exec unshare --net --pid --mount --fork --mount-proc "$0" "$@"
 fi
 ip link set lo up
+
+# The package's program and examples, where a package puts them, copied before /tmp and /var,
+# where the build may lie, are hidden.
+mount -t tmpfs tmpfs /usr/local
+install -D -m 0755 "$collector" /usr/local/bin/zambrola-collector
+mkdir -p /usr/local/share/doc/zambrola-collector
+cp -r "$examples" "$message" /usr/local/share/doc/zambrola-collector/
+examples=/usr/local/share/doc/zambrola-collector/examples
+message=/usr/local/share/doc/zambrola-collector/$(basename "$message")
 
 # The private system: what the procedure changes lives in memory and ends with the namespace.
 mount -t tmpfs tmpfs /tmp
@@ -39,9 +49,6 @@ chmod 1777 /var/tmp
 install -d -o Debian-exim -g Debian-exim -m 0750 /var/spool/exim4
 install -d -o Debian-exim -g adm -m 2750 /var/log/exim4
 ln -s /run /var/run
-# The package's program, where the package puts it on the search path.
-mount -t tmpfs tmpfs /usr/local/bin
-install -m 0755 "$collector" /usr/local/bin/zambrola-collector
 
 db=/var/lib/zambrola-collector/wyniki.sqlite
 maildir=/var/lib/zambrola-collector/Maildir
