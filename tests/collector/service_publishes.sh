@@ -13,12 +13,15 @@ fail() {
     exit 1
 }
 
-# The unit's commands of one kind, with the scratch paths and this build's collector.
-commands() {
+# The unit's lines of one kind, with the scratch paths and this build's collector.
+lines() {
     sed -n "s/^$1=//p" "$unit" |
-        sed -e "s|/var/lib/zambrola-collector|$work/state|g" -e "s|/home/zambrola/Maildir|$work/Maildir|g" \
-            -e "s|/var/www/html/zambrola|$work/www|g" -e "s|zambrola-collector |$collector |"
+        sed -e "s|/var/lib/zambrola-collector|$work/state|g" -e "s|/var/www/html/zambrola|$work/www|g" \
+            -e "s|zambrola-collector |$collector |"
 }
+
+# The paths the commands name, from the unit's Environment= lines.
+while IFS='=' read -r name value; do export "$name=$value"; done < <(lines Environment)
 
 run_unit() {
     local command status=0
@@ -28,15 +31,15 @@ run_unit() {
         else
             eval "$command" || { status=$? && break; }
         fi
-    done < <(commands ExecStart)
-    while read -r command; do eval "${command#-}" || true; done < <(commands ExecStopPost)
+    done < <(lines ExecStart)
+    while read -r command; do eval "${command#-}" || true; done < <(lines ExecStopPost)
     return "$status"
 }
 
-mkdir -p "$work/state" "$work/Maildir/cur" "$work/Maildir/tmp" "$work/Maildir/new"
+mkdir -p "$work/state/Maildir/cur" "$work/state/Maildir/tmp" "$work/state/Maildir/new"
 run_unit >/dev/null || fail "the service failed on an empty Maildir"
 [ -f "$work/www/index.html" ] || fail "an ingest that succeeded published nothing"
-rm -r "$work/www" "$work/Maildir/new"
+rm -r "$work/www" "$work/state/Maildir/new"
 status=0
 run_unit >"$work/out" 2>&1 || status=$?
 [ "$status" != 0 ] || fail "an ingest that could not read new/ was not reported as failed"
