@@ -80,6 +80,8 @@ struct EarlierVersion {
     std::string ranking;  // verified scores only
     std::string all;      // with --all
     std::string owners;   // the addresses table once up to date
+    // Its messages are known by the digest already, which later versions keep as it is.
+    bool knownByDigest = false;
 };
 
 const std::string kMini = "Wyniki (mini): kolorów: 3, plansza: 8x8\n";
@@ -104,6 +106,11 @@ const std::vector<EarlierVersion> kEarlierVersions = {
      kMini + "1. Bob: 150, gier: 1\n\n" + kStandardPlus +
          "1. Bob: 500 niezweryfikowany, gier: 1\n2. Ala: 312, gier: 2\n",
      "Ala|ala@x\nBob|bob@x\n"},
+    {"keyed-messages",
+     kMini + "1. Bob: 150, gier: 1\n\n" + kStandardPlus + "1. Ala: 312, gier: 1\n",
+     kMini + "1. Bob: 150, gier: 1\n\n" + kStandardPlus +
+         "1. Bob: 500 niezweryfikowany, gier: 1\n2. Ala: 312, gier: 2\n",
+     "Ala|ala@x\nBob|bob@x\n", true},
 };
 
 class EarlierDatabases : public MaildirTest {
@@ -152,7 +159,7 @@ TEST_F(EarlierDatabases, RankingReadsThemAsTheyAreAndIngestBringsThemUpToDateLos
 
         std::set<std::string> messageKeys;
         for (const std::string& key : Lines(Rows(database, "SELECT key FROM messages"))) {
-            messageKeys.insert(MessageKey(key));
+            messageKeys.insert(version.knownByDigest ? key : MessageKey(key));
         }
 
         const CollectorRun ingest = Run({"ingest", database.string(), Maildir().string()});
