@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "collector/MailReader.h"
@@ -181,14 +182,14 @@ class Report {
 
 // Reads, decides and records one message; the rejection, if any, goes to `reason`, and the
 // verification's word on single entries to `entryLines`. Nothing when it waits for the next run.
-std::optional<Outcome> Handle(ScoreStore& store, const MaildirEntry& entry, const MessageFile& file,
+std::optional<Outcome> Handle(ScoreStore& store, MaildirEntry entry, const MessageFile& file,
                               SenderBudgets& budgets, std::string& reason,
                               VerificationReport& entryLines) {
     if (entry.kind == MaildirEntry::Kind::kTooLarge) {
         reason = kMessageTooLarge;
         return store.Reject(file.unique, reason);
     }
-    std::variant<Mail, Rejection> mail = ReadMail(entry.bytes);
+    std::variant<Mail, Rejection> mail = ReadMail(std::move(entry.bytes));
     if (auto* rejection = std::get_if<Rejection>(&mail)) {
         reason = rejection->reason;
         return store.Reject(file.unique, reason);
@@ -231,7 +232,7 @@ class Run {
             MoveToCur(file);
             return;
         }
-        const MaildirEntry entry = ReadMaildirEntry(file.path);
+        MaildirEntry entry = ReadMaildirEntry(file.path);
         if (entry.kind == MaildirEntry::Kind::kGone) return;
         if (entry.kind == MaildirEntry::Kind::kSkipped) {
             // Reported once: it stays where it is, and every later run passes it in silence.
@@ -249,7 +250,7 @@ class Run {
         VerificationReport entryLines;
         std::optional<Outcome> outcome;
         try {
-            outcome = Handle(store, entry, file, budgets, reason, entryLines);
+            outcome = Handle(store, std::move(entry), file, budgets, reason, entryLines);
         } catch (const StoreError&) {
             // The database failed, not the message (a full disk, say): the start is not its.
             store.Postpone(file.unique);

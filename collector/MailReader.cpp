@@ -3,6 +3,7 @@
 #include <gmime/gmime.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -84,34 +85,70 @@ GMimePart* FindAttachment(GMimeObject* object, int depth) {
     return name != nullptr && strcasecmp(name, kAttachmentName) == 0 ? part : nullptr;
 }
 
-// The part's content with its transfer encoding undone; the bytes stay as they were sent.
-std::optional<std::string> Decoded(GMimePart* part) {
+// The part's content as sent, with its transfer encoding undone while it is read.
+GPtr<GMimeStream> DecodingStream(GMimeDataWrapper* content) {
+    GMimeStream* sent = g_mime_data_wrapper_get_stream(content);
+    g_mime_stream_reset(sent);
+    GPtr<GMimeStream> decoding(g_mime_stream_filter_new(sent));
+    const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+    if (encoding == GMIME_CONTENT_ENCODING_BASE64 ||
+        encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE ||
+        encoding == GMIME_CONTENT_ENCODING_UUENCODE) {
+        GPtr<GMimeFilter> decoder(g_mime_filter_basic_new(encoding, FALSE));
+        g_mime_stream_filter_add(GMIME_STREAM_FILTER(decoding.get()), decoder.get());
+    }
+    return decoding;
+}
+
+// Room for the decoded content: base64, the encoding clients give attachments, makes three bytes
+// of every four, the others at most one of one.
+std::size_t ExpectedSize(GMimeDataWrapper* content, std::size_t limit) {
+    const gint64 sent = g_mime_stream_length(g_mime_data_wrapper_get_stream(content));
+    if (sent <= 0) return 0;
+    const auto size = static_cast<std::size_t>(sent);
+    const bool base64 = g_mime_data_wrapper_get_encoding(content) == GMIME_CONTENT_ENCODING_BASE64;
+    return std::min(limit + 1, base64 ? size / 4 * 3 + 3 : size);
+}
+
+// The part's content with its transfer encoding undone, read straight into the one string that
+// keeps it; the bytes stay as they were sent. Reading stops once there are more than `limit`.
+std::optional<std::string> Decoded(GMimePart* part, std::size_t limit) {
     GMimeDataWrapper* content = g_mime_part_get_content(part);
     if (content == nullptr) return std::string();
-    GPtr<GMimeStream> out(g_mime_stream_mem_new());
-    if (g_mime_data_wrapper_write_to_stream(content, out.get()) < 0) return std::nullopt;
-    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
-    return std::string(reinterpret_cast<const char*>(bytes->data), bytes->len);
+    const GPtr<GMimeStream> decoding = DecodingStream(content);
+    std::string text;
+    text.reserve(ExpectedSize(content, limit));
+    char buffer[65536];
+    while (text.size() <= limit && !g_mime_stream_eos(decoding.get())) {
+        const ssize_t count = g_mime_stream_read(decoding.get(), buffer, sizeof buffer);
+        if (count < 0) return std::nullopt;
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
 }
 
 }  // namespace
 
 std::string MessageKey(std::string_view identity) { return Sha256(identity); }
 
-std::variant<Mail, Rejection> ReadMail(std::string_view bytes) {
+std::variant<Mail, Rejection> ReadMail(std::string bytes) {
     if (bytes.size() > kMaxMessageBytes) return Rejection{std::string(kMessageTooLarge)};
     if (NestingMarks(bytes) > kMaxMultipartHeaders) return Rejection{"zbyt wiele części"};
     InitialiseOnce();
 
+    // GMime parses a copy of its own; the mail is kept once, there.
     GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
+    std::string().swap(bytes);
+    GByteArray* kept = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.get()));
+    const std::string_view mail(reinterpret_cast<const char*>(kept->data), kept->len);
     GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
     if (message == nullptr) return Rejection{"błędna budowa wiadomości"};
 
     GMimePart* part = FindAttachment(g_mime_message_get_mime_part(message.get()), 0);
     if (part == nullptr) return Rejection{"brak załącznika WDW.txt"};
-    std::optional<std::string> attachment = Decoded(part);
+    std::optional<std::string> attachment = Decoded(part, kMaxAttachmentBytes);
     if (!attachment) return Rejection{"błędna budowa wiadomości"};
     if (attachment->size() > kMaxAttachmentBytes) return Rejection{"załącznik większy niż 16 MiB"};
-    return Mail{Key(message.get(), bytes), Sender(message.get()), std::move(*attachment)};
+    return Mail{Key(message.get(), mail), Sender(message.get()), std::move(*attachment)};
 }

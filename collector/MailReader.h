@@ -25,5 +25,6 @@ struct Mail {
 std::string MessageKey(std::string_view identity);
 
 // The mail's first attachment named "WDW.txt" (any letter case) among its own parts; a message
-// attached to it (a forward as attachment) is another sender's mail and is not searched.
-std::variant<Mail, Rejection> ReadMail(std::string_view bytes);
+// attached to it (a forward as attachment) is another sender's mail and is not searched. The
+// bytes are taken, and let go of as soon as parsing has its own copy.
+std::variant<Mail, Rejection> ReadMail(std::string bytes);

@@ -1,4 +1,5 @@
 // zambrola-collector: mailed score profiles become a ranking per combination of settings.
+#include <malloc.h>
 #include <sys/types.h>
 
 #include <charconv>
@@ -36,6 +37,11 @@ constexpr int kForTheOperator = 3;
 // Below the example service's ten minutes, so that a run ends by itself, committed and
 // reported, before the service would be stopped.
 constexpr int kDefaultDeadlineSeconds = 8 * 60;
+
+// A mail and its attachment are megabytes each: allocations from this size on get pages of their
+// own, given back when freed, so that a run over many large mails peaks as over one. Left to
+// itself, the allocator raises this bound past the first such mail it frees and keeps the rest.
+constexpr int kOwnPagesFromBytes = 1024 * 1024;
 
 // The manual page's synopsis, word for word.
 constexpr const char* kUsage =
@@ -77,6 +83,7 @@ void StopOnSignals() {
 int RunIngest(const std::string& database, const std::string& maildir, int deadlineSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
     StopOnSignals();
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFromBytes);
     ScoreStore store(database, ScoreStore::Access::kCreate);
     ReplayDecisionsIntoNew(store, database);
     // Drawn before any mail of the run is taken, so the games of the day's deal can only come

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <random>
@@ -32,9 +33,11 @@ BoundedRead Failed(std::error_code error) {
 
 BoundedRead NotRegular(mode_t type) { return {Status::kNotARegularFile, type, {}, {}}; }
 
-// The open file's bytes, stopping as soon as there are more than `limit`.
-BoundedRead ReadOpenFile(int fd, std::size_t limit) {
+// The open file's bytes, stopping as soon as there are more than `limit`. Room for `size` of
+// them is made at once: a large file is then held once, not copied as the string grows.
+BoundedRead ReadOpenFile(int fd, std::size_t size, std::size_t limit) {
     BoundedRead result{Status::kRead, S_IFREG, {}, {}};
+    result.bytes.reserve(std::min(size, limit));
     char buffer[65536];
     for (;;) {
         const ssize_t count = read(fd, buffer, sizeof buffer);
@@ -104,7 +107,7 @@ BoundedRead ReadBounded(const std::filesystem::path& path, std::size_t limit, Li
     }
     if (fstat(fd.get(), &status) != 0) return Failed(LastError());
     if (!S_ISREG(status.st_mode)) return NotRegular(status.st_mode & S_IFMT);
-    return ReadOpenFile(fd.get(), limit);
+    return ReadOpenFile(fd.get(), static_cast<std::size_t>(status.st_size), limit);
 }
 
 std::error_code ReplaceAtomically(const std::filesystem::path& file, std::string_view bytes,

@@ -63,7 +63,7 @@ int64_t Games(ScoreStore& store) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    std::variant<Mail, Rejection> mail = ReadMail(bytes);
+    std::variant<Mail, Rejection> mail = ReadMail(std::string(bytes));
     if (std::holds_alternative<Rejection>(mail)) {
         Require(!std::get<Rejection>(mail).reason.empty());
         return 0;
