@@ -327,7 +327,8 @@ void BM_Republish_100000Players_Unchanged(benchmark::State& state) {
     const std::vector<WatchableGame> games = WatchableGames(ranking[1]);
     WriteRankingSite(ranking, scratch.path() / "web", 1'800'000'000, {}, games);
     const std::map<std::string, ino_t> before = Inodes(scratch.path() / "web");
-    for (auto _ : state) WriteRankingSite(ranking, scratch.path() / "web", 1'800'086'400, {}, games);
+    for (auto _ : state)
+        WriteRankingSite(ranking, scratch.path() / "web", 1'800'086'400, {}, games);
     state.counters["peak MB"] = PeakMegabytes();
     const std::map<std::string, ino_t> after = Inodes(scratch.path() / "web");
     std::size_t rewritten = 0;

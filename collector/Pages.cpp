@@ -700,8 +700,7 @@ bool IsPlayerPage(std::string_view name) { return IsHashedName(name, kPlayerPage
 std::string DayPageName(const DealOfTheDay& day) { return "partia-dnia-" + day.date + ".html"; }
 
 void VisitSiteBackwards(const std::vector<CombinationRanking>& ranking,
-                        const std::vector<RankedDay>& days,
-                        const std::vector<WatchableGame>& games,
+                        const std::vector<RankedDay>& days, const std::vector<WatchableGame>& games,
                         const std::function<void(SitePage&&)>& visit) {
     const GameIndex index(games);
     std::vector<SitePage> lists = PlayersPages(ranking);

@@ -36,8 +36,7 @@ std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking,
 // RenderSite's pages one at a time, the last first, each made only when `visit` is to have it: a
 // site of 100,000 players is hundreds of megabytes of pages.
 void VisitSiteBackwards(const std::vector<CombinationRanking>& ranking,
-                        const std::vector<RankedDay>& days,
-                        const std::vector<WatchableGame>& games,
+                        const std::vector<RankedDay>& days, const std::vector<WatchableGame>& games,
                         const std::function<void(SitePage&&)>& visit);
 
 // The replay page of the game of that id (see VerifiedGame).

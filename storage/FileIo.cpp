@@ -157,8 +157,8 @@ std::error_code BatchReplace::Add(const std::filesystem::path& file, std::string
 std::error_code BatchReplace::Commit() {
     if (pending.empty()) return {};
     const std::filesystem::path first = pending.front().second.parent_path();
-    const FileDescriptor folder(open(first.empty() ? "." : first.c_str(),
-                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder(
+        open(first.empty() ? "." : first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder || syncfs(folder.get()) != 0) return LastError();
     std::error_code error;
     std::set<std::filesystem::path> directories;
