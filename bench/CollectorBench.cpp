@@ -7,10 +7,12 @@
 // nothing.
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -265,6 +267,31 @@ std::vector<CombinationRanking> LargeRanking() {
     return ranking;
 }
 
+// A game to watch for every tenth player of the custom board, a deal without moves: what makes
+// a replay page costs the same whatever the game.
+std::vector<WatchableGame> WatchableGames(const CombinationRanking& custom) {
+    std::vector<WatchableGame> games;
+    for (std::size_t i = 0; i < custom.players.size(); i += 10) {
+        const Combination& c = custom.combination;
+        GameRecord record;
+        record.Start(static_cast<uint32_t>(i + 1));
+        std::ostringstream id;
+        // The page is named by the id's first digits.
+        id << std::hex << std::setw(16) << std::setfill('0') << i << std::string(48, '0');
+        games.push_back({id.str(), custom.players[i].player, c, custom.players[i].best,
+                         static_cast<uint32_t>(i + 1), EncodeRecord(record, c.columns, c.rows),
+                         1'800'000'000});
+    }
+    return games;
+}
+
+// The process's peak resident memory so far: run one benchmark alone for its own.
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // Each file's inode: the writer replaces a page it rewrites with a new file.
 std::map<std::string, ino_t> Inodes(const fs::path& directory) {
     std::map<std::string, ino_t> inodes;
@@ -279,13 +306,16 @@ std::map<std::string, ino_t> Inodes(const fs::path& directory) {
 void BM_Publish_100000Players(benchmark::State& state) {
     const ScratchDirectory scratch("zambrola-publish-bench");
     const std::vector<CombinationRanking> ranking = LargeRanking();
+    const std::vector<WatchableGame> games = WatchableGames(ranking[1]);
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(scratch.path() / "web");
         state.ResumeTiming();
-        WriteRankingSite(ranking, scratch.path() / "web", 1'800'000'000);
+        WriteRankingSite(ranking, scratch.path() / "web", 1'800'000'000, {}, games);
     }
+    state.counters["peak MB"] = PeakMegabytes();
     state.counters["files"] = static_cast<double>(Inodes(scratch.path() / "web").size());
+    state.counters["replay pages"] = static_cast<double>(games.size());
     state.counters["search data MB"] =
         static_cast<double>(fs::file_size(scratch.path() / "web" / kPlayersData)) / 1e6;
 }
@@ -294,9 +324,12 @@ BENCHMARK(BM_Publish_100000Players)->Unit(benchmark::kMillisecond)->Iterations(1
 void BM_Republish_100000Players_Unchanged(benchmark::State& state) {
     const ScratchDirectory scratch("zambrola-publish-bench");
     const std::vector<CombinationRanking> ranking = LargeRanking();
-    WriteRankingSite(ranking, scratch.path() / "web", 1'800'000'000);
+    const std::vector<WatchableGame> games = WatchableGames(ranking[1]);
+    WriteRankingSite(ranking, scratch.path() / "web", 1'800'000'000, {}, games);
     const std::map<std::string, ino_t> before = Inodes(scratch.path() / "web");
-    for (auto _ : state) WriteRankingSite(ranking, scratch.path() / "web", 1'800'086'400);
+    for (auto _ : state)
+        WriteRankingSite(ranking, scratch.path() / "web", 1'800'086'400, {}, games);
+    state.counters["peak MB"] = PeakMegabytes();
     const std::map<std::string, ino_t> after = Inodes(scratch.path() / "web");
     std::size_t rewritten = 0;
     for (const auto& [file, inode] : after)

@@ -699,24 +699,36 @@ bool IsPlayerPage(std::string_view name) { return IsHashedName(name, kPlayerPage
 
 std::string DayPageName(const DealOfTheDay& day) { return "partia-dnia-" + day.date + ".html"; }
 
+void VisitSiteBackwards(const std::vector<CombinationRanking>& ranking,
+                        const std::vector<RankedDay>& days, const std::vector<WatchableGame>& games,
+                        const std::function<void(SitePage&&)>& visit) {
+    const GameIndex index(games);
+    std::vector<SitePage> lists = PlayersPages(ranking);
+    for (auto page = lists.rbegin(); page != lists.rend(); ++page) visit(std::move(*page));
+    const auto placings = PlacingsOfPlayers(ranking);
+    for (auto player = placings.rbegin(); player != placings.rend(); ++player) {
+        visit({PlayerPageName(player->first),
+               PlayerPage(ranking, player->first, player->second, index)});
+    }
+    if (!days.empty()) visit({std::string(kDaysPageName), DaysPage(days)});
+    for (std::size_t at = days.size(); at-- > 0;) {
+        visit({DayPageName(days[at].day), DayPage(days, at, index)});
+    }
+    for (std::size_t at = ranking.size(); at-- > 0;) {
+        for (std::size_t page = PageCount(ranking[at]); page >= 1; --page) {
+            visit({PageName(ranking[at].combination, page),
+                   CombinationPage(ranking, at, page, index)});
+        }
+    }
+    visit({"index.html", IndexPage(ranking, days)});
+}
+
 std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking,
                                  const std::vector<RankedDay>& days,
                                  const std::vector<WatchableGame>& games) {
-    const GameIndex index(games);
-    std::vector<SitePage> pages = {{"index.html", IndexPage(ranking, days)}};
-    for (std::size_t at = 0; at < ranking.size(); ++at) {
-        for (std::size_t page = 1; page <= PageCount(ranking[at]); ++page) {
-            pages.push_back({PageName(ranking[at].combination, page),
-                             CombinationPage(ranking, at, page, index)});
-        }
-    }
-    for (std::size_t at = 0; at < days.size(); ++at) {
-        pages.push_back({DayPageName(days[at].day), DayPage(days, at, index)});
-    }
-    if (!days.empty()) pages.push_back({std::string(kDaysPageName), DaysPage(days)});
-    for (const auto& [player, placings] : PlacingsOfPlayers(ranking)) {
-        pages.push_back({PlayerPageName(player), PlayerPage(ranking, player, placings, index)});
-    }
-    for (SitePage& page : PlayersPages(ranking)) pages.push_back(std::move(page));
+    std::vector<SitePage> pages;
+    VisitSiteBackwards(ranking, days, games,
+                       [&pages](SitePage&& page) { pages.push_back(std::move(page)); });
+    std::reverse(pages.begin(), pages.end());
     return pages;
 }

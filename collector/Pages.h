@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ struct SitePage {
 std::vector<SitePage> RenderSite(const std::vector<CombinationRanking>& ranking,
                                  const std::vector<RankedDay>& days = {},
                                  const std::vector<WatchableGame>& games = {});
+// RenderSite's pages one at a time, the last first, each made only when `visit` is to have it: a
+// site of 100,000 players is hundreds of megabytes of pages.
+void VisitSiteBackwards(const std::vector<CombinationRanking>& ranking,
+                        const std::vector<RankedDay>& days, const std::vector<WatchableGame>& games,
+                        const std::function<void(SitePage&&)>& visit);
 
 // The replay page of the game of that id (see VerifiedGame).
 std::string ReplayPageName(const std::string& gameId);

@@ -28,9 +28,9 @@ constexpr fs::perms kFolderMode = fs::perms::owner_all | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read |
                                   fs::perms::others_exec;
 
-void WritePage(const fs::path& path, const std::string& html) {
-    if (const std::error_code error =
-            file_io::ReplaceAtomically(path, html, kPageMode, kTemporaryPrefix)) {
+// Pages go on disk together: a sync for each of 100,000 pages takes minutes.
+void WritePage(file_io::BatchReplace& pages, const fs::path& path, const std::string& html) {
+    if (const std::error_code error = pages.Add(path, html)) {
         throw SiteError("nie można zapisać " + path.string() + ": " + error.message());
     }
 }
@@ -99,7 +99,7 @@ std::error_code CreatePublishedFolder(const fs::path& directory) {
 // A game's replay says nothing that changes, so its page is written once, and again only when
 // the collector makes it differently.
 void WriteReplayPages(const std::vector<WatchableGame>& games, const fs::path& directory,
-                      std::set<std::string>& made) {
+                      std::set<std::string>& made, file_io::BatchReplace& pages) {
     for (const WatchableGame& game : games) {
         const Combination& c = game.combination;
         const std::optional<GameRecord> record = DecodeRecord(game.record, c.columns, c.rows);
@@ -107,7 +107,7 @@ void WriteReplayPages(const std::vector<WatchableGame>& games, const fs::path& d
         const std::string file = ReplayPageName(game.id);
         made.insert(file);
         const std::string html = ReplayPage(c, *record);
-        if (ReadPage(directory / file) != html) WritePage(directory / file, html);
+        if (ReadPage(directory / file) != html) WritePage(pages, directory / file, html);
     }
 }
 
@@ -136,19 +136,21 @@ void WriteRankingSite(const std::vector<CombinationRanking>& ranking, const fs::
     }
     RemoveAbandonedTemporaries(directory);
     std::set<std::string> made;
+    file_io::BatchReplace written(kPageMode, kTemporaryPrefix);
     // The games before the pages that link them.
-    WriteReplayPages(games, directory, made);
-    const std::vector<SitePage> pages = RenderSite(ranking, days, games);
+    WriteReplayPages(games, directory, made, written);
     // The index last: it links pages that are there by then.
-    for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
-        made.insert(page->file);
-        const fs::path path = directory / page->file;
-        if (Unchanged(ReadPage(path), page->html)) continue;
-        std::string html = page->html;
-        if (const std::size_t mark = html.find(kPublishedMark); mark != std::string::npos) {
-            html.replace(mark, kPublishedMark.size(), PublishedTime(now));
+    VisitSiteBackwards(ranking, days, games, [&](SitePage&& page) {
+        made.insert(page.file);
+        const fs::path path = directory / page.file;
+        if (Unchanged(ReadPage(path), page.html)) return;
+        if (const std::size_t mark = page.html.find(kPublishedMark); mark != std::string::npos) {
+            page.html.replace(mark, kPublishedMark.size(), PublishedTime(now));
         }
-        WritePage(path, html);
+        WritePage(written, path, page.html);
+    });
+    if (const std::error_code error = written.Commit()) {
+        throw SiteError("nie można zapisać stron w " + directory.string() + ": " + error.message());
     }
     RemovePagesNotMade(directory, made);
 }

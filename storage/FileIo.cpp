@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <random>
+#include <set>
 
 #include "storage/FileDescriptor.h"
 
@@ -129,6 +130,55 @@ std::error_code ReplaceAtomically(const std::filesystem::path& file, std::string
     const std::filesystem::path directory = file.parent_path();
     SyncDirectory(directory.empty() ? std::filesystem::path(".") : directory);
     return {};
+}
+
+BatchReplace::BatchReplace(std::optional<mode_t> mode, std::string_view temporaryPrefix)
+    : fileMode(mode), prefix(temporaryPrefix) {}
+
+BatchReplace::~BatchReplace() {
+    for (const auto& [temporary, file] : pending) unlink(temporary.c_str());
+}
+
+std::error_code BatchReplace::Add(const std::filesystem::path& file, std::string_view bytes) {
+    std::string temporary;
+    FileDescriptor fd = CreateTemporary(file, prefix, temporary);
+    if (!fd) return LastError();
+    std::error_code error;
+    if (!WriteAll(fd.get(), bytes) || (fileMode && fchmod(fd.get(), *fileMode) != 0)) {
+        error = LastError();
+    }
+    if (!fd.Close() && !error) error = LastError();
+    if (error) {
+        unlink(temporary.c_str());
+        return error;
+    }
+    pending.emplace_back(std::move(temporary), file);
+    return {};
+}
+
+// One syncfs is one commit of the file system's journal, where a sync per file is one each.
+std::error_code BatchReplace::Commit() {
+    if (pending.empty()) return {};
+    const std::filesystem::path first = pending.front().second.parent_path();
+    const FileDescriptor folder(
+        open(first.empty() ? "." : first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder || syncfs(folder.get()) != 0) return LastError();
+    std::error_code error;
+    std::set<std::filesystem::path> directories;
+    std::size_t renamed = 0;
+    for (; renamed < pending.size(); ++renamed) {
+        const auto& [temporary, file] = pending[renamed];
+        if (rename(temporary.c_str(), file.c_str()) != 0) {
+            error = LastError();
+            break;
+        }
+        directories.insert(file.parent_path());
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(renamed));
+    for (const std::filesystem::path& directory : directories) {
+        SyncDirectory(directory.empty() ? std::filesystem::path(".") : directory);
+    }
+    return error;
 }
 
 bool IsTemporaryName(std::string_view name, std::string_view temporaryPrefix) {

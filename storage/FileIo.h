@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace file_io {
 
@@ -40,6 +42,26 @@ BoundedRead ReadBounded(const std::filesystem::path& path, std::size_t limit, Li
 // removed on failure.
 std::error_code ReplaceAtomically(const std::filesystem::path& file, std::string_view bytes,
                                   std::optional<mode_t> mode, std::string_view temporaryPrefix);
+
+// Replaces many files as ReplaceAtomically does each, with one flush to disk for all of them
+// rather than two for each file: Add writes a file's new bytes beside it, Commit puts everything
+// on disk at once, renames each over its file in the order they were added and puts their
+// directories on disk. Temporary files left uncommitted are removed.
+class BatchReplace {
+  public:
+    BatchReplace(std::optional<mode_t> mode, std::string_view temporaryPrefix);
+    ~BatchReplace();
+    BatchReplace(const BatchReplace&) = delete;
+    BatchReplace& operator=(const BatchReplace&) = delete;
+
+    std::error_code Add(const std::filesystem::path& file, std::string_view bytes);
+    std::error_code Commit();
+
+  private:
+    std::optional<mode_t> fileMode;
+    std::string prefix;
+    std::vector<std::pair<std::string, std::filesystem::path>> pending;  // temporary, file
+};
 
 // Whether `name` is one ReplaceAtomically gives its temporary files for this prefix.
 bool IsTemporaryName(std::string_view name, std::string_view temporaryPrefix);

@@ -8,14 +8,17 @@
 # games marked unverified; the published pages in headless Chromium show the same tables. The
 # same profile with the score raised by 2 is then refused as a forgery. The game is on the day's
 # page too, its record on no page while the day is open; once the day has closed, its page links the
-# game's replay, which plays to the game's end and score. The profile the game
+# game's replay. The player found through the players' search, its page's replay plays to the game's
+end and score, its first and last pictures the board as the game showed it after the deal and after
+the last move. The profile the game
 # wrote carries the player's key, so a second game, sent from another address, is taken under the
 # same name.
-# Usage: real_client_e2e.sh PATH_TO_ZAMBROLA PATH_TO_COLLECTOR
+# Usage: real_client_e2e.sh PATH_TO_ZAMBROLA PATH_TO_COLLECTOR PATH_TO_WINDOW_SHOT
 set -euo pipefail
 
 program=$1
 collector=$2
+window_shot=$3
 e2e=$(cd "$(dirname "$0")/../e2e" && pwd)
 # shellcheck source=tests/e2e/mail-session.sh
 source "$e2e/mail-session.sh"
@@ -49,9 +52,19 @@ game_over() {
     [ -n "$end" ] || sed -n "/^\[$custom\]/,/^\[/p" "$profile" | grep -q "^Liczba=$count"$'\r'
 }
 
+# A picture of the game's window as it is now, into file `picture`; the pointer out of the way, so
+# that neither it nor the outline of the group beneath it is in the picture.
+shoot() {
+    local picture=$1
+    xdotool mousemove 1279 1023
+    sleep 0.5  # the repaint after the pointer leaves has no event to wait for
+    "$window_shot" "$window" "$picture" || fail "no picture of the game's window"
+}
+
 # Plays the custom board's `count`th game to its end, on the deal numbered `deal` when one is
 # given, F11 sends the profile under $name through Thunderbird, and `score` becomes the game's
-# score, Wynik_`count`.
+# score, Wynik_`count`. The board after the deal is in dealt-`count`.png, after the last move in
+# ended-`count`.png.
 play_and_send() {
     local count=$1 deal=${2:-}
     start_game "$program" "$work" NIESTANDARDOWA
@@ -62,6 +75,7 @@ play_and_send() {
         xdotool key Return
         wait_closed "$dialog" 10 || fail "the deal-number dialog stayed open"
     fi
+    shoot "$work/dealt-$count.png"
     end=
     finished=
     for _ in $(seq 40); do
@@ -77,6 +91,9 @@ play_and_send() {
         done
     done
     [ -n "$finished" ] || fail "no game-over message after 40 passes of clicks"
+    # The message may stand over the board: it is moved aside for the picture.
+    [ -z "$end" ] || xdotool windowmove "$end" 900 700
+    shoot "$work/ended-$count.png"
     if [ -n "$end" ]; then
         xdotool windowfocus --sync "$end"
         xdotool key Return
@@ -143,8 +160,7 @@ record=$(tr -d '\r' <"$profile" | sed -n "s/^Zapis_1=\($deal:..*\)/\1/p")
 [ -n "$record" ] || fail "no moves in the record"
 ! grep -rqF -- "$record" "$work/site" || fail "a page shows the record of a game of the open day"
 
-# 49 hours later, as the database sees it: the day has closed, and its row links the game's replay,
-# which plays in Chromium to the game's own end and score.
+# 49 hours later, as the database sees it: the day has closed, and its row links the game's replay.
 /usr/bin/python3 - "$work/db.sqlite" <<'PYTHON'
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
@@ -155,34 +171,87 @@ PYTHON
 "$collector" ranking "$work/db.sqlite" --html "$work/site"
 replay=$(grep -o '<a href="gra-[0-9a-f]*\.html">Obejrzyj</a>' "$work/site/$day_page" | cut -d'"' -f2)
 [ -n "$replay" ] || fail "the closed day's page links no replay"
+
+# A reader's way to it in Chromium: the players' search on gracze.html, the name typed a key at a
+# time, the player found followed to the player's page, its "Obejrzyj" to the replay. The canvas's
+# pictures at 50 pixels a cell at device-pixel ratio 1, as the game drew the board: before the
+# first move, and once the replay has played to its end.
 cat >"$work/watch.html" <<HTML
 <!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>watch</title></head><body>
-<pre id="result"></pre><iframe id="page" src="site/$replay"></iframe><script>
+<pre id="result"></pre><iframe id="page" style="width: 800px; height: 800px"></iframe><script>
+const frame = document.getElementById("page");
 const until = async (condition) => {
     for (let i = 0; i < 2000 && !condition(); ++i) await new Promise(r => setTimeout(r, 10));
     if (!condition()) throw new Error("timed out");
 };
-document.getElementById("page").onload = async () => {
-    const doc = document.getElementById("page").contentDocument;
+const opened = (follow) => new Promise(loaded => { frame.onload = loaded; follow(); });
+const page = () => frame.contentWindow.location.pathname.split("/").pop();
+// The sprites load after the rules: the canvas shows balls once they are in.
+const balls = (canvas) => canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height)
+    .data.some((value, i) => i % 4 !== 3 && value !== 0);
+(async () => {
+    const result = {};
     try {
-        await until(() => doc.body.dataset.ready === "true");
+        await opened(() => { frame.src = "site/gracze.html"; });
+        let doc = frame.contentDocument;
+        const input = doc.getElementById("nazwa");
+        input.focus();
+        for (const key of "$name") {
+            input.value += key;
+            input.dispatchEvent(new Event("input", { bubbles: true }));
+            await new Promise(next => setTimeout(next, 10));
+        }
+        await until(() => doc.querySelector("#znalezieni a") !== null);
+        const found = doc.querySelector("#znalezieni a");
+        result.found = found.textContent;
+        await opened(() => found.click());
+        result.player = page();
+        doc = frame.contentDocument;
+        const watch = [...doc.querySelectorAll("a")].find(a => a.textContent === "Obejrzyj");
+        if (!watch) throw new Error("no Obejrzyj on " + result.player);
+        await opened(() => watch.click());
+        result.replay = page();
+        doc = frame.contentDocument;
+        const canvas = doc.getElementById("board");
+        await until(() => doc.body.dataset.ready === "true" && balls(canvas));
+        result.first = canvas.toDataURL("image/png");
         doc.getElementById("speed").value = "600";
         doc.getElementById("play").click();
         await until(() => !doc.getElementById("end").hidden);
-        document.getElementById("result").textContent = doc.getElementById("end").textContent;
+        result.end = doc.getElementById("end").textContent;
+        result.last = canvas.toDataURL("image/png");
     } catch (error) {
-        document.getElementById("result").textContent = "error: " + error;
+        result.error = String(error);
     }
-};
+    document.getElementById("result").textContent = JSON.stringify(result);
+})();
 </script></body></html>
 HTML
-watched=$(chromium --headless --no-sandbox --disable-gpu --no-first-run \
+chromium --headless --no-sandbox --disable-gpu --no-first-run --force-device-scale-factor=1 \
     --user-data-dir="$work/chromium" --allow-file-access-from-files --virtual-time-budget=60000 \
-    --dump-dom "file://$work/watch.html" 2>>"$work/chromium.log" |
-    /usr/bin/python3 -c 'import html, re, sys
-found = re.search(r"<pre id=\"result\">(.*?)</pre>", sys.stdin.read(), re.S)
-print(html.unescape(found.group(1)) if found else "no result")')
-[ "$watched" = "Koniec gry."$'\n'"Wynik: $score" ] || fail "the replay of the day's game shows: $watched"
+    --dump-dom "file://$work/watch.html" 2>>"$work/chromium.log" >"$work/watched.html"
+# What the reader saw, a line each: the name found, the player's page, the replay's page, the
+# replay's closing words; the canvas's pictures into first.png and last.png.
+watched=$(/usr/bin/python3 - "$work/watched.html" "$work" <<'PYTHON'
+import base64, html, json, re, sys
+found = re.search(r'<pre id="result">(.*?)</pre>', open(sys.argv[1]).read(), re.S)
+result = json.loads(html.unescape(found.group(1))) if found else {"error": "no result"}
+for picture in ("first", "last"):
+    if picture in result:
+        data = base64.b64decode(result[picture].split(",", 1)[1])
+        open(f"{sys.argv[2]}/{picture}.png", "wb").write(data)
+print(result.get("error") or "\n".join(result[key] for key in ("found", "player", "replay", "end")))
+PYTHON
+)
+player_page=$(sed -n 2p <<<"$watched")
+[[ "$player_page" =~ ^gracz-[0-9a-f]{16}\.html$ ]] &&
+    [ "$watched" = "$name"$'\n'"$player_page"$'\n'"$replay"$'\n'"Koniec gry."$'\n'"Wynik: $score" ] ||
+    fail "the replay found through the players' search shows: $watched"
+same_board() {
+    /usr/bin/python3 "$(dirname "$0")/same_board.py" "$1" "$2" || fail "$3"
+}
+same_board "$work/dealt-1.png" "$work/first.png" "the replay's first picture is not the game's deal"
+same_board "$work/ended-1.png" "$work/last.png" "the replay's last picture is not the game's end"
 
 # The player's own edit of the mailed profile: the same mail, its attachment's score raised by 2.
 sent=$(ls "$maildir/cur")

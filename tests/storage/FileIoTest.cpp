@@ -141,6 +141,47 @@ TEST(ReplaceTest, AFailedReplaceLeavesTheFolderAsItWas) {
               std::errc::no_such_file_or_directory);
 }
 
+// Until the commit the old bytes stand, the new ones only in temporary files; a batch dropped
+// uncommitted leaves the folder as it was; a failing rename stops the commit there.
+TEST(ReplaceTest, ABatchReplacesItsFilesAtTheCommitAndOnlyThen) {
+    ScratchDirectory scratch("zambrola-fileio");
+    const fs::path index = scratch.path() / "index.html";
+    const fs::path page = scratch.path() / "page.html";
+    WriteFile(index, "old");
+    {
+        file_io::BatchReplace dropped(0644, ".tmp-");
+        ASSERT_FALSE(dropped.Add(index, "lost"));
+        EXPECT_EQ(Names(scratch.path()).size(), 2U);
+    }
+    EXPECT_EQ(Names(scratch.path()), (std::vector<std::string>{"index.html"}));
+
+    file_io::BatchReplace batch(0640, ".tmp-");
+    ASSERT_FALSE(batch.Add(page, "page"));
+    ASSERT_FALSE(batch.Add(index, "new"));
+    EXPECT_EQ(ReadFile(index), "old");
+    ASSERT_FALSE(batch.Commit());
+    EXPECT_EQ(ReadFile(index), "new");
+    EXPECT_EQ(ReadFile(page), "page");
+    EXPECT_EQ(fs::status(page).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Names(scratch.path()), (std::vector<std::string>{"index.html", "page.html"}));
+
+    const fs::path folder = scratch.path() / "folder.html";
+    fs::create_directory(folder);
+    fs::create_directory(folder / "inside");  // a folder with something in it is not replaced
+    {
+        file_io::BatchReplace failing(0644, ".tmp-");
+        ASSERT_FALSE(failing.Add(page, "first"));
+        ASSERT_FALSE(failing.Add(folder, "x"));
+        ASSERT_FALSE(failing.Add(index, "never"));
+        EXPECT_EQ(failing.Commit(), std::errc::is_a_directory);
+    }
+    EXPECT_EQ(ReadFile(page), "first");
+    EXPECT_EQ(ReadFile(index), "new");
+    EXPECT_EQ(Names(scratch.path()),
+              (std::vector<std::string>{"folder.html", "index.html", "page.html"}));
+}
+
 TEST(ReplaceTest, TemporaryNamesAreThePrefixAndSixLettersOrDigits) {
     struct Case {
         const char* name;
