@@ -34,6 +34,8 @@ ip link set lo up
 # where the build may lie, are hidden.
 mount -t tmpfs tmpfs /usr/local
 install -D -m 0755 "$collector" /usr/local/bin/zambrola-collector
+# A root shell finds it there; a bare environment's PATH may not name the folder.
+export PATH=/usr/local/bin:$PATH
 mkdir -p /usr/local/share/doc/zambrola-collector
 cp -r "$examples" "$message" /usr/local/share/doc/zambrola-collector/
 examples=/usr/local/share/doc/zambrola-collector/examples
