@@ -83,6 +83,23 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The bytes in a new temporary file beside `file`, named in `temporary`, with the mode given and,
+// when `sync`, on disk; on failure the temporary is gone again.
+std::error_code WriteTemporary(const std::filesystem::path& file, std::string_view bytes,
+                               std::optional<mode_t> mode, std::string_view prefix, bool sync,
+                               std::string& temporary) {
+    FileDescriptor fd = CreateTemporary(file, prefix, temporary);
+    if (!fd) return LastError();
+    std::error_code error;
+    if (!WriteAll(fd.get(), bytes) || (mode && fchmod(fd.get(), *mode) != 0) ||
+        (sync && fsync(fd.get()) != 0)) {
+        error = LastError();
+    }
+    if (!fd.Close() && !error) error = LastError();
+    if (error) unlink(temporary.c_str());
+    return error;
+}
+
 void SyncDirectory(const std::filesystem::path& directory) {
     const FileDescriptor fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd) fsync(fd.get());
@@ -114,16 +131,10 @@ BoundedRead ReadBounded(const std::filesystem::path& path, std::size_t limit, Li
 std::error_code ReplaceAtomically(const std::filesystem::path& file, std::string_view bytes,
                                   std::optional<mode_t> mode, std::string_view temporaryPrefix) {
     std::string temporary;
-    FileDescriptor fd = CreateTemporary(file, temporaryPrefix, temporary);
-    if (!fd) return LastError();
-    std::error_code error;
-    if (!WriteAll(fd.get(), bytes) || (mode && fchmod(fd.get(), *mode) != 0) ||
-        fsync(fd.get()) != 0) {
+    std::error_code error = WriteTemporary(file, bytes, mode, temporaryPrefix, true, temporary);
+    if (error) return error;
+    if (rename(temporary.c_str(), file.c_str()) != 0) {
         error = LastError();
-    }
-    if (!fd.Close() && !error) error = LastError();
-    if (!error && rename(temporary.c_str(), file.c_str()) != 0) error = LastError();
-    if (error) {
         unlink(temporary.c_str());
         return error;
     }
@@ -141,15 +152,8 @@ BatchReplace::~BatchReplace() {
 
 std::error_code BatchReplace::Add(const std::filesystem::path& file, std::string_view bytes) {
     std::string temporary;
-    FileDescriptor fd = CreateTemporary(file, prefix, temporary);
-    if (!fd) return LastError();
-    std::error_code error;
-    if (!WriteAll(fd.get(), bytes) || (fileMode && fchmod(fd.get(), *fileMode) != 0)) {
-        error = LastError();
-    }
-    if (!fd.Close() && !error) error = LastError();
-    if (error) {
-        unlink(temporary.c_str());
+    if (const std::error_code error =
+            WriteTemporary(file, bytes, fileMode, prefix, false, temporary)) {
         return error;
     }
     pending.emplace_back(std::move(temporary), file);
