@@ -124,10 +124,7 @@ class SenderBudgets {
   public:
     // Whether the sender's message of `work` may go ahead; it is then counted.
     bool Charge(const std::string& sender, int64_t work) {
-        std::string key = sender;
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-        int64_t& spent = spentBy[key];
+        int64_t& spent = spentBy[AddressKey(sender)];
         // The first message of a sender always goes: one message's work has its own bound.
         if (spent > 0 && spent + work > kReplayUnitsPerSender) {
             spent = kReplayUnitsPerSender + 1;

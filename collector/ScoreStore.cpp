@@ -283,14 +283,6 @@ constexpr int64_t kVersion = std::size(kMigrations);
 // The refusal that `allow` can lift for the mails it refused: they are remembered by name.
 constexpr const char* kNameOfAnotherAddress = "nazwa gracza należy do innego adresu";
 
-// Addresses are compared without regard to ASCII letter case, as mail servers deliver them.
-std::string AddressKey(std::string address) {
-    for (char& c : address) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return address;
-}
-
 // Switching a new database to the write-ahead log takes an exclusive lock, and SQLite answers
 // "locked" at once instead of waiting when another run is opening the same new file; so the
 // switch is tried again for as long as a busy write would be waited for.
@@ -424,6 +416,13 @@ void MakePrivate(const std::string& path) {
 }
 
 }  // namespace
+
+std::string AddressKey(std::string address) {
+    for (char& c : address) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return address;
+}
 
 class ScoreStore::Statement {
   public:

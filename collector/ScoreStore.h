@@ -15,6 +15,10 @@
 #include "collector/Submission.h"
 #include "collector/VerifiedGame.h"
 
+// The address as senders are told apart: without regard to ASCII letter case, as mail servers
+// deliver them.
+std::string AddressKey(std::string address);
+
 // The database cannot be opened or written.
 class StoreError : public std::runtime_error {
   public:
