@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the profile fuzzer (seconds, default 60), then the collector's mail fuzzer (seconds, default
 # 30) and its replay of records (seconds, default 20), each for a bounded time from its committed
-# corpus. New inputs go to a scratch copy; a crash
-# leaves its input in build/fuzz/ and fails the run.
+# corpus (the mail fuzzer's: the test mails and the mails it once failed on). New inputs go to a
+# scratch copy; a crash leaves its input in build/fuzz/ and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus" "$work/mail-corpus" "$work/replay-corpus"
 cp tests/fuzz/corpus/* "$work/corpus"/
-cp tests/collector/messages/* "$work/mail-corpus"/
+cp tests/collector/messages/* tests/fuzz/mail-corpus/* "$work/mail-corpus"/
 cp tests/fuzz/replay-corpus/* "$work/replay-corpus"/
 TMPDIR=$work build/fuzz/tests/fuzz/profile_fuzz -max_total_time="$seconds" -max_len=4096 \
     -artifact_prefix=build/fuzz/ "$work/corpus"

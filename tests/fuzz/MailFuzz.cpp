@@ -99,10 +99,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(store.Take("3", "another", taken.sender, scores, 0, rejection) ==
             (claims ? Outcome::kTaken : Outcome::kRejected));
     Require(Games(store) == games);
-    // The key is a secret: well formed or none, and never stored.
-    const std::string& key = scores.key;
+    // The key is a secret: well formed or none, and never stored. The same text may still be
+    // stored as something the player chose to show, such as the name; then the database of the
+    // same mail without its key holds it too.
+    const std::string key = scores.key;
     Require(key.empty() ||
             (key.size() == 32 && key.find_first_not_of("0123456789abcdef") == std::string::npos));
-    Require(key.empty() || store.Snapshot().find(key) == std::string::npos);
+    if (key.empty() || store.Snapshot().find(key) == std::string::npos) return 0;
+    scores.key.clear();
+    ScoreStore keyless(":memory:");
+    keyless.Take("1", taken.key, taken.sender, scores, 0, rejection);
+    Require(keyless.Snapshot().find(key) != std::string::npos);
     return 0;
 }
