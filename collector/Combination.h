@@ -1,6 +1,7 @@
 // A combination of settings that has its own list of scores, as the score sections name it.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ struct Combination {
     int32_t refill;
     int32_t shiftRight;
 
-    friend bool operator==(const Combination&, const Combination&) = default;
+    friend auto operator<=>(const Combination&, const Combination&) = default;
 };
 
 // The combination a section "Wynik_<scheme>_<colours>_<columns>_<rows>_<refill>_<shiftRight>"

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -271,12 +272,80 @@ CREATE TABLE cur_read(whole INTEGER NOT NULL);
 
 void KeepRunState(sqlite3* db) { Execute(db, kRunTables); }
 
+// Unverified scores as totals per player, combination and profile instead of a row each: any
+// mail may claim thousands of them, and a row each let one mail grow the database by megabytes.
+// A profile is told by its first game of the combination, which it keeps for good as it adds one
+// entry a game; its games are the most one mail of it brought (verified ones too), its best
+// unverified score is kept with when it first arrived and when the profile's newest did. Scores
+// stored before are added up the same way, as one profile per player and combination, opened by
+// its lowest entry; their games are counted with the verified scores beside them, as the ranking
+// counted them. A tally names its player by number, since a name may be 100 characters long and
+// a mail may bring 200 combinations.
+constexpr const char* kTallies = R"sql(
+CREATE TABLE players(
+    id INTEGER PRIMARY KEY,
+    player TEXT NOT NULL UNIQUE
+);
+CREATE TABLE tallies(
+    player_id INTEGER NOT NULL,
+    scheme INTEGER NOT NULL,
+    colors INTEGER NOT NULL,
+    columns INTEGER NOT NULL,
+    rows INTEGER NOT NULL,
+    refill INTEGER NOT NULL,
+    shift_right INTEGER NOT NULL,
+    opening_score INTEGER NOT NULL,
+    opening_tag INTEGER NOT NULL,
+    games INTEGER NOT NULL,
+    best INTEGER,
+    best_seen INTEGER,
+    latest INTEGER,
+    PRIMARY KEY(player_id, scheme, colors, columns, rows, refill, shift_right, opening_score,
+                opening_tag)
+) WITHOUT ROWID;
+INSERT INTO players(player) SELECT DISTINCT player FROM scores ORDER BY player;
+CREATE TEMP VIEW profile_scores AS
+SELECT player, scheme, colors, columns, rows, refill, shift_right, COUNT(*) AS games,
+       MAX(CASE WHEN NOT verified THEN score END) AS best,
+       MAX(CASE WHEN NOT verified THEN first_seen END) AS latest
+FROM scores GROUP BY player, scheme, colors, columns, rows, refill, shift_right;
+INSERT INTO tallies
+SELECT (SELECT id FROM players WHERE players.player = p.player), scheme, colors, columns, rows,
+       refill, shift_right,
+       (SELECT score FROM scores s WHERE s.player = p.player AND s.scheme = p.scheme AND
+            s.colors = p.colors AND s.columns = p.columns AND s.rows = p.rows AND
+            s.refill = p.refill AND s.shift_right = p.shift_right
+        ORDER BY entry, score, tag LIMIT 1),
+       (SELECT tag FROM scores s WHERE s.player = p.player AND s.scheme = p.scheme AND
+            s.colors = p.colors AND s.columns = p.columns AND s.rows = p.rows AND
+            s.refill = p.refill AND s.shift_right = p.shift_right
+        ORDER BY entry, score, tag LIMIT 1),
+       games, best,
+       (SELECT MIN(first_seen) FROM scores s WHERE NOT s.verified AND s.score = p.best AND
+            s.player = p.player AND s.scheme = p.scheme AND s.colors = p.colors AND
+            s.columns = p.columns AND s.rows = p.rows AND s.refill = p.refill AND
+            s.shift_right = p.shift_right),
+       latest
+FROM profile_scores p;
+DROP VIEW profile_scores;
+DELETE FROM scores WHERE NOT verified;
+)sql";
+
+void TallyScores(sqlite3* db) { Execute(db, kTallies); }
+
 // In order: migration i brings a database of version i to version i + 1. New ones go at the
 // end, and none is ever changed once released.
 constexpr void (*kMigrations[])(sqlite3*) = {
-    CreateFirstTables,         OwnNames,         AddArrivalTimes,
-    AddVerification,           KeyNames,         KeyMessagesByDigest,
-    OwnNamesByKeyAndKeepGames, AddDealsOfTheDay, KeepRunState,
+    CreateFirstTables,
+    OwnNames,
+    AddArrivalTimes,
+    AddVerification,
+    KeyNames,
+    KeyMessagesByDigest,
+    OwnNamesByKeyAndKeepGames,
+    AddDealsOfTheDay,
+    KeepRunState,
+    TallyScores,
 };
 constexpr int64_t kVersion = std::size(kMigrations);
 
@@ -449,8 +518,11 @@ class ScoreStore::Statement {
         if (result != SQLITE_DONE) Fail();
         return false;
     }
-    // Ready to run again with new values.
-    void Reset() { sqlite3_reset(statement); }
+    // Ready to run again with new values; a value not bound again is NULL.
+    void Reset() {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
     // Columns are read by name: a column added to a table or a query moves no other.
     int64_t Int(std::string_view column) const {
         return sqlite3_column_int64(statement, Index(column));
@@ -613,19 +685,31 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
     Statement score(db,
                     "INSERT INTO scores(player, scheme, colors, columns, rows, refill, "
                     "shift_right, entry, score, tag, first_seen, verified, game) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
-                    // A score stored before its record could be replayed becomes verified
-                    // when a later mail's record replays to it; it arrived when first seen.
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 1, ?12) "
+                    // A score verified before games were kept gets its game when it comes
+                    // again; it arrived when first seen.
                     "ON CONFLICT(player, scheme, colors, columns, rows, refill, shift_right, "
-                    "entry, score, tag) DO UPDATE SET verified = 1, "
-                    "game = COALESCE(game, excluded.game) WHERE excluded.verified");
+                    "entry, score, tag) DO UPDATE SET game = COALESCE(game, excluded.game)");
+    std::map<Combination, MailTally> tallies;
     for (std::size_t i = 0; i < submission.scores.size(); ++i) {
         const SubmittedScore& s = submission.scores[i];
+        MailTally& tally = tallies[s.combination];
+        tally.opening = std::min(tally.opening, {s.entry, s.score, s.tag});
+        if (!s.verified) {
+            tally.best = std::max(tally.best.value_or(s.score), s.score);
+            ++tally.games;
+            continue;
+        }
+        if (!games[i]) {
+            ++tally.games;
+        } else {
+            // A game already kept is the sender's own (CopyRefusal saw to that): counted once,
+            // whichever entry, section or mail brings it again.
+            if (tally.verifiedGames.insert(games[i]->id).second) ++tally.games;
+            if (KnowsGame(games[i]->id)) continue;
+            KeepGame(player, s, *games[i], arrived);
+        }
         const Combination& c = s.combination;
-        // A game already kept is the sender's own (CopyRefusal saw to that): counted once,
-        // whichever entry, section or mail brings it again.
-        if (games[i] && KnowsGame(games[i]->id)) continue;
-        if (games[i]) KeepGame(player, s, *games[i], arrived);
         score.Bind(1, player)
             .Bind(2, c.scheme)
             .Bind(3, c.colors)
@@ -636,14 +720,54 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
             .Bind(8, s.entry)
             .Bind(9, s.score)
             .Bind(10, s.tag)
-            .Bind(11, arrived)
-            .Bind(12, int64_t{s.verified ? 1 : 0});
-        if (games[i]) score.Bind(13, games[i]->id);
+            .Bind(11, arrived);
+        if (games[i]) score.Bind(12, games[i]->id);
         score.Step();
         score.Reset();
     }
+    AddTallies(player, tallies, arrived);
     transaction.Commit();
     return Outcome::kTaken;
+}
+
+void ScoreStore::AddTallies(const std::string& player,
+                            const std::map<Combination, MailTally>& tallies, int64_t arrived) {
+    // The games grow to the most a mail of the profile brought, the best to the highest; either
+    // makes this the profile's newest arrival, a higher best its first. Every value on the right
+    // is the row's as it was.
+    Statement(db, "INSERT OR IGNORE INTO players(player) VALUES(?1)").Bind(1, player).Step();
+    Statement id(db, "SELECT id FROM players WHERE player = ?1");
+    id.Bind(1, player).Step();
+    const int64_t playerId = id.Int("id");
+    Statement add(db,
+                  "INSERT INTO tallies(player_id, scheme, colors, columns, rows, refill, "
+                  "shift_right, opening_score, opening_tag, games, best, best_seen, latest) "
+                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
+                  "ON CONFLICT(player_id, scheme, colors, columns, rows, refill, shift_right, "
+                  "opening_score, opening_tag) DO UPDATE SET "
+                  "games = MAX(games, excluded.games), "
+                  "best = COALESCE(MAX(best, excluded.best), best, excluded.best), "
+                  "best_seen = CASE WHEN excluded.best > COALESCE(best, -1) OR "
+                  "(excluded.best = best AND best_seen IS NULL) THEN excluded.best_seen "
+                  "ELSE best_seen END, "
+                  "latest = CASE WHEN excluded.best > COALESCE(best, -1) OR "
+                  "excluded.games > games THEN excluded.latest ELSE latest END");
+    for (const auto& [c, mail] : tallies) {
+        add.Bind(1, playerId)
+            .Bind(2, c.scheme)
+            .Bind(3, c.colors)
+            .Bind(4, c.columns)
+            .Bind(5, c.rows)
+            .Bind(6, c.refill)
+            .Bind(7, c.shiftRight)
+            .Bind(8, std::get<1>(mail.opening))
+            .Bind(9, std::get<2>(mail.opening))
+            .Bind(10, mail.games)
+            .Bind(13, arrived);
+        if (mail.best) add.Bind(11, int64_t{*mail.best}).Bind(12, arrived);
+        add.Step();
+        add.Reset();
+    }
 }
 
 ScoreStore::Outcome ScoreStore::Reject(const std::string& file, const std::string& reason,
@@ -910,8 +1034,19 @@ int64_t ScoreStore::Remove(const std::string& name) {
     Transaction transaction(db);
     const std::string player = PublishedName(name);
     KeepSpelling(player);
+    // The games, as the ranking with unverified scores counts them.
+    int64_t scores = 0;
+    for (const CombinationRanking& combination : Ranking(true)) {
+        for (const RankedPlayer& ranked : combination.players) {
+            if (ranked.player == player) scores += ranked.games;
+        }
+    }
+    Statement(db,
+              "DELETE FROM tallies WHERE player_id = (SELECT id FROM players WHERE player = ?1)")
+        .Bind(1, player)
+        .Step();
+    Statement(db, "DELETE FROM players WHERE player = ?1").Bind(1, player).Step();
     Statement(db, "DELETE FROM scores WHERE player = ?1").Bind(1, player).Step();
-    const int64_t scores = sqlite3_changes64(db);
     BanKeyAndAddresses(player);
     Statement(db, "DELETE FROM messages WHERE player = ?1").Bind(1, player).Step();
     Statement(db, "DELETE FROM addresses WHERE player = ?1").Bind(1, player).Step();
@@ -969,48 +1104,54 @@ std::string ScoreStore::Snapshot() {
 }
 
 std::vector<CombinationRanking> ScoreStore::Ranking(bool withUnverified) {
-    // A database no ingest has brought up to date yet is read as it is: nothing verified.
+    // A database no ingest has brought up to date yet is read as it is: nothing verified, every
+    // score a row of its own.
     const std::string verified = HasColumn(db, "verified") ? "verified" : "0";
-    return RankingOf("(" + verified + " OR ?1)", {int64_t{withUnverified ? 1 : 0}});
+    return RankingOf("(" + verified + " OR ?1)", {int64_t{withUnverified ? 1 : 0}},
+                     withUnverified && HasTable(db, "tallies"));
 }
 
 std::vector<CombinationRanking> ScoreStore::DayRanking(const DealOfTheDay& day) {
     return RankingOf(
         "(verified AND game IN (SELECT id FROM games WHERE state = ?1) AND first_seen BETWEEN ?2 "
         "AND ?3)",
-        {int64_t{day.deal}, day.drawnAt, DayClosesAt(day)});
+        {int64_t{day.deal}, day.drawnAt, DayClosesAt(day)}, false);
 }
 
 std::vector<CombinationRanking> ScoreStore::RankingOf(const std::string& counted,
-                                                      const std::vector<int64_t>& values) {
+                                                      const std::vector<int64_t>& values,
+                                                      bool withTotals) {
     // Per player, of the scores that count: the best, the games, whether the best is verified,
     // when the player's newest score arrived and when the best first arrived (the earliest of
-    // equal best scores). A database no ingest has brought up to date yet is read as it is:
-    // arrival times unknown, nothing verified.
+    // equal best scores). A tally counts as its best unverified score and as the games of its
+    // profile, verified ones included, which the verified scores alone never outnumber but in a
+    // database no ingest has brought up to date yet; such a database is read as it is: arrival
+    // times unknown, nothing verified.
     const std::string seen = HasColumn(db, "first_seen") ? "first_seen" : "NULL";
     const std::string verified = HasColumn(db, "verified") ? "verified" : "0";
-    const std::string sql =
-        "WITH best AS (SELECT scheme, colors, columns, rows, refill, shift_right, player, "
-        "MAX(score) AS best, COUNT(*) AS games, MAX(" +
-        seen +
-        ") AS latest, "
-        "MAX(CASE WHEN " +
-        verified +
-        " THEN score END) = MAX(score) AS best_verified "
-        "FROM scores WHERE " +
-        counted +
-        " GROUP BY scheme, colors, columns, rows, refill, shift_right, player) "
-        "SELECT b.*, (SELECT MIN(" +
-        seen +
-        ") FROM scores s WHERE s.player = b.player AND "
-        "s.scheme = b.scheme AND s.colors = b.colors AND s.columns = b.columns AND "
-        "s.rows = b.rows AND s.refill = b.refill AND s.shift_right = b.shift_right AND "
-        "s.score = b.best AND " +
-        counted +
-        ") AS best_seen "
-        "FROM best b "
-        "ORDER BY scheme < 0, scheme, colors, columns, rows, refill, shift_right, best DESC, "
-        "player";
+    const std::string grouped = "scheme, colors, columns, rows, refill, shift_right";
+    std::string sql = "WITH counted AS (SELECT " + grouped + ", player, score, " + seen +
+                      " AS seen, " + seen + " AS latest, " + verified +
+                      " AS verified, 1 AS one, 0 AS totalled FROM scores WHERE " + counted;
+    if (withTotals) {
+        sql += " UNION ALL SELECT " + grouped +
+               ", player, best, best_seen, latest, 0, 0, games FROM tallies JOIN players ON "
+               "players.id = tallies.player_id";
+    }
+    sql += "), best AS (SELECT " + grouped +
+           ", player, MAX(score) AS best, MAX(SUM(one), SUM(totalled)) AS games, "
+           "MAX(latest) AS latest, "
+           "MAX(CASE WHEN verified THEN score END) = MAX(score) AS best_verified "
+           "FROM counted GROUP BY " +
+           grouped +
+           ", player) "
+           "SELECT b.*, (SELECT MIN(seen) FROM counted c WHERE c.player = b.player AND "
+           "c.scheme = b.scheme AND c.colors = b.colors AND c.columns = b.columns AND "
+           "c.rows = b.rows AND c.refill = b.refill AND c.shift_right = b.shift_right AND "
+           "c.score = b.best) AS best_seen "
+           "FROM best b "
+           "ORDER BY scheme < 0, scheme, colors, columns, rows, refill, shift_right, best DESC, "
+           "player";
     Statement select(db, sql.c_str());
     for (std::size_t i = 0; i < values.size(); ++i) select.Bind(static_cast<int>(i) + 1, values[i]);
     std::vector<CombinationRanking> ranking;

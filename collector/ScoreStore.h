@@ -1,13 +1,16 @@
-// The collector's database: the messages seen, the Maildir files handled and every score taken.
+// The collector's database: the messages seen, the Maildir files handled and the scores taken.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "collector/Combination.h"
@@ -164,9 +167,19 @@ class ScoreStore {
   private:
     class Statement;
 
-    // The ranking of the scores for which `counted` holds, its parameters bound to `values`.
+    // What one mail brings of a combination: its first game (entry, score, tag), which tells
+    // its profile, its games, a verified game counted once, and its best unverified score.
+    struct MailTally {
+        std::tuple<int32_t, int32_t, int64_t> opening{INT32_MAX, 0, 0};
+        int64_t games = 0;
+        std::optional<int32_t> best;
+        std::set<std::string> verifiedGames;
+    };
+
+    // The ranking of the scores for which `counted` holds, its parameters bound to `values`, and
+    // with the totals of unverified scores when `withTotals`.
     std::vector<CombinationRanking> RankingOf(const std::string& counted,
-                                              const std::vector<int64_t>& values);
+                                              const std::vector<int64_t>& values, bool withTotals);
 
     // Inside a transaction: the Maildir file as handled, rejected when `rejection` is given for
     // the `player` (published name), if any.
@@ -183,6 +196,10 @@ class ScoreStore {
     std::string CopyRefusal(const std::string& player, const Submission& submission,
                             const std::vector<std::optional<VerifiedGame>>& games);
     bool KnowsGame(const std::string& id);
+    // Inside a transaction: adds what the mail brought to the tallies of the player's profiles,
+    // combination by combination.
+    void AddTallies(const std::string& player, const std::map<Combination, MailTally>& tallies,
+                    int64_t arrived);
     // Inside a transaction: the game, with its deal state and record, as the player's.
     void KeepGame(const std::string& player, const SubmittedScore& entry, const VerifiedGame& game,
                   int64_t arrived);

@@ -48,16 +48,17 @@ class Backup : public MaildirTest {
         ingestOutput = run.out;
     }
 
-    // Every score with when it arrived.
+    // Every player's tally: games, best score, when it first arrived and when the newest did.
     std::string Arrivals() {
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
         std::string text;
         sqlite3_stmt* select = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db,
-                                     "SELECT player || ' ' || score || ' ' || first_seen FROM "
-                                     "scores ORDER BY player, entry",
-                                     -1, &select, nullptr),
+        EXPECT_EQ(sqlite3_prepare_v2(
+                      db,
+                      "SELECT player || ' ' || games || ' ' || best || ' ' || best_seen || ' ' || "
+                      "latest FROM tallies JOIN players ON id = player_id ORDER BY player, best",
+                      -1, &select, nullptr),
                   SQLITE_OK);
         while (sqlite3_step(select) == SQLITE_ROW) {
             text += reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
@@ -127,7 +128,8 @@ TEST_F(Backup, ARebuildFromTheMaildirGivesTheSameArrivalDates) {
     ASSERT_EQ(RunCollector({"ingest", Database(), Maildir()}, scratch.path()).status, 0);
     const std::string arrivals = Arrivals();
     EXPECT_EQ(arrivals,
-              "Ala 10 1700000000\nAla 20 1700000000\nEla 10 1600000000\nOla 10 1700000100\n");
+              "Ala 2 20 1700000000 1700000000\nEla 1 10 1600000000 1600000000\n"
+              "Ola 1 10 1700000100 1700000100\n");
 
     Rebuild();
     EXPECT_EQ(Arrivals(), arrivals);
@@ -150,7 +152,7 @@ TEST_F(Backup, ARebuildMakesTheOperatorsDecisionsAgainBeforeTheMail) {
     EXPECT_EQ(ModeOf(decisions), 0600u);
 
     Rebuild();
-    EXPECT_EQ(Arrivals(), "Ala 10 1700000000\nAla 20 1700000000\nAla 30 1700000200\n");
+    EXPECT_EQ(Arrivals(), "Ala 3 30 1700000200 1700000200\n");
     EXPECT_NE(ingestOutput.find("gracz usunięty z rankingu"), std::string::npos) << ingestOutput;
     EXPECT_EQ(ReadFile(decisions), "allow\tAla\tala@nowy\nremove\tOla\n");  // not made twice
 }
@@ -168,7 +170,7 @@ TEST_F(Backup, ARebuildStopsAtALineThatIsNoDecision) {
 
     WriteFile(decisions, "remove\tOla\nallow\tAla\tala@n");
     Rebuild();
-    EXPECT_EQ(Arrivals(), "Ala 10 1700000000\nAla 20 1700000000\n");
+    EXPECT_EQ(Arrivals(), "Ala 2 20 1700000000 1700000000\n");
 }
 
 }  // namespace

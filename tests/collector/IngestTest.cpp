@@ -206,6 +206,44 @@ TEST_F(Ingesting, ALongMessageIdIsKeptAsAFixedSizeKey) {
     EXPECT_LT(SizeOnDisk(Database()), longId.size());
 }
 
+// A mail may claim thousands of unverified scores: the database keeps a tally per combination of
+// the profile, not a row a score, and the ranking still counts every game.
+TEST_F(Ingesting, ThousandsOfUnverifiedScoresAddATallyPerCombination) {
+    Deliver("0.a", ScoreMail("m0@x", "ola@x", Profile("Ola", kOneGame)));
+    ExpectCounts(Run(), 1, 1, 0, 0);
+    const auto bytes = [this] {
+        return std::stoll(QueryText(Database(),
+                                    "SELECT page_count * page_size FROM "
+                                    "pragma_page_count(), pragma_page_size()"));
+    };
+    const long long before = bytes();
+
+    constexpr int kBoards = 150;
+    constexpr int kGames = 120;
+    std::string scores;
+    for (int board = 0; board < kBoards; ++board) {
+        scores += "[Wynik_-1_5_" + std::to_string(20 + board % 20) + "_" +
+                  std::to_string(20 + board / 20) + "_1_1]\r\nLiczba=" + std::to_string(kGames) +
+                  "\r\n";
+        for (int i = 1; i <= kGames; ++i) {
+            scores += "Wynik_" + std::to_string(i) + "=" + std::to_string(2 * i) + "," +
+                      std::to_string(i) + "\r\n";
+        }
+    }
+    const std::string name(100, 'A');
+    Deliver("1.h", ScoreMail("m1@x", "ala@x", Profile(name, scores)));
+    ExpectCounts(Run(), 1, 1, 0, 0);
+    EXPECT_EQ(QueryText(Database(),
+                        "SELECT COUNT(*) || ' ' || SUM(games) || ' ' || MAX(best) "
+                        "FROM tallies JOIN players ON id = player_id WHERE player = '" +
+                            name + "'"),
+              std::to_string(kBoards) + " " + std::to_string(kBoards * kGames) + " " +
+                  std::to_string(2 * kGames));
+    EXPECT_EQ(QueryText(Database(), "SELECT COUNT(*) FROM scores"), "0");
+    // A row a score, with the name in each, took 145 bytes: 2.6 MB for this mail.
+    EXPECT_LT(bytes() - before, 64 * 1024);
+}
+
 struct HostileMail {
     const char* sender;
     const char* player;
@@ -353,21 +391,26 @@ TEST_F(Ingesting, ASendersMessagesShareAReplayBudgetPerRun) {
 // the middle of the message's transaction, is set aside the third time, with one line, and the
 // queue goes on; put back into new/, it is tried afresh.
 TEST_F(Ingesting, AMessageBegunTwiceWithoutEndIsSetAside) {
-    std::string scores = "[Wynik_3_5_8_8_1_1]\r\nLiczba=5000\r\n";
-    for (int i = 1; i <= 5000; ++i) {
-        scores += "Wynik_" + std::to_string(i) + "=312," + std::to_string(i) + "\r\n";
+    // Scores of 200 custom boards under the longest name: a tally each, too many to fit.
+    std::string scores;
+    for (int board = 0; board < 200; ++board) {
+        scores += "[Wynik_-1_5_" + std::to_string(20 + board % 20) + "_" +
+                  std::to_string(20 + board / 20) + "_1_1]\r\nLiczba=25\r\n";
+        for (int i = 1; i <= 25; ++i) {
+            scores += "Wynik_" + std::to_string(i) + "=312," + std::to_string(i) + "\r\n";
+        }
     }
-    Deliver("1.big", ScoreMail("m1@x", "ala@x", Profile("Ala", scores)));
+    Deliver("1.big", ScoreMail("m1@x", "ala@x", Profile(std::string(100, 'A'), scores)));
     Deliver("2.a", ScoreMail("m2@x", "ola@x", Profile("Ola", kOneGame)));
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         const pid_t child = fork();
         if (child == 0) {
             ScoreStore store(Database().string());
-            // A few pages more than the log has: the start's commit fits, the 5,000 scores do
+            // A few pages more than the log has: the start's commit fits, the 200 tallies do
             // not, and the kernel ends the process as it writes them, before their commit.
             const rlim_t bytes =
-                std::filesystem::file_size(Database().string() + "-wal") + 32 * rlim_t{1024};
+                std::filesystem::file_size(Database().string() + "-wal") + 16 * rlim_t{1024};
             const rlimit limit{bytes, bytes};
             setrlimit(RLIMIT_FSIZE, &limit);
             std::ostringstream report;

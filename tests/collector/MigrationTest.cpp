@@ -148,12 +148,17 @@ TEST_F(EarlierDatabases, RankingReadsThemAsTheyAreAndIngestBringsThemUpToDateLos
         EXPECT_FALSE(fs::exists(database.string() + "-wal"));
 
         // Each table's query and rows; a message comes to be known by the fixed-size key of what
-        // it was known by, and scores no longer name their message.
+        // it was known by, scores no longer name their message, and unverified ones are tallied
+        // (which the ranking shows losing nothing).
         std::vector<std::pair<std::string, std::string>> before;
         for (const std::string& table : Tables(database)) {
             const std::string columns = KeptColumns(database, table);
             std::string sql = "SELECT " + columns;
-            sql.append(" FROM ").append(table).append(" ORDER BY ").append(columns);
+            sql.append(" FROM ").append(table);
+            if (table == "scores")
+                sql.append(ColumnSet(database, table).contains("verified") ? " WHERE verified"
+                                                                           : " WHERE 0");
+            sql.append(" ORDER BY ").append(columns);
             before.emplace_back(sql, Rows(database, sql));
         }
 

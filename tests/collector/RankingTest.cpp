@@ -68,6 +68,45 @@ TEST_F(RankingFromStore, ResentProfilesAndEqualScoresOfDifferentGames) {
     EXPECT_EQ(Text(), "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 2\n");
 }
 
+// Unverified scores are counted per profile, a profile told by its first game: a later mail of it
+// brings its games again and only the new ones count; another profile under the name adds its
+// own. A profile's verified games are among its games.
+TEST_F(RankingFromStore, UnverifiedGamesCountOncePerProfile) {
+    // (entry, score, tag, verified) of one mail's entries of standard plus.
+    using Entries = std::vector<std::tuple<int32_t, int32_t, int64_t, bool>>;
+    const Entries first = {{1, 100, 1, false}, {2, 300, 2, true}, {3, 200, 3, false}};
+    Entries grown = first;
+    grown.push_back({4, 500, 4, false});
+    struct Step {
+        const char* what;
+        Entries entries;
+        const char* all;  // the line of the ranking with unverified scores
+    };
+    const std::vector<Step> steps = {
+        {"a profile of three games, one verified", first, "1. Ala: 300, gier: 3\n"},
+        {"the same profile, a game more", grown, "1. Ala: 500 niezweryfikowany, gier: 4\n"},
+        {"an older copy of it", first, "1. Ala: 500 niezweryfikowany, gier: 4\n"},
+        {"a second profile",
+         {{1, 700, 9, false}, {2, 50, 10, false}},
+         "1. Ala: 700 niezweryfikowany, gier: 6\n"},
+    };
+    int mail = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Submission submission{"Ala", {}};
+        for (const auto& [entry, score, tag, verified] : step.entries) {
+            submission.scores.push_back({kStandardPlus, entry, score, tag, "", verified});
+        }
+        Take(std::to_string(++mail), "a@x", submission);
+        std::ostringstream all;
+        PrintRanking(store.Ranking(true), all);
+        EXPECT_EQ(all.str(),
+                  "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n" + std::string(step.all));
+        EXPECT_EQ(Text(),
+                  "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 1\n");
+    }
+}
+
 TEST_F(RankingFromStore, ANameFromItsSecondAllowedAddressIsOnePlayer) {
     using Outcome = ScoreStore::Outcome;
     EXPECT_EQ(Send("a", "ala@home.example", "Ala", kStandardPlus, {{1, 100, 1}}), Outcome::kTaken);
@@ -173,6 +212,10 @@ TEST_F(RankingFromStore, ALaterReplayVerifiesAStoredEntry) {
     Take("b", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", true}}});
     Take("c", "a@x", {"Ala", {{kStandardPlus, 1, 300, 1, "", false}}});
     EXPECT_EQ(Text(), "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 1\n");
+    std::ostringstream all;
+    PrintRanking(store.Ranking(true), all);
+    EXPECT_EQ(all.str(),
+              "Wyniki (standard plus): kolorów: 5, plansza: 8x8\n1. Ala: 300, gier: 1\n");
 }
 
 // The day's ranking takes the verified games of the day's deal that arrive from its draw to 48

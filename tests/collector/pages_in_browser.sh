@@ -54,13 +54,17 @@ import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 with db:
     db.execute("UPDATE days SET drawn_at = drawn_at - 49 * 3600")
-    # Each of these scores is a player's own, so the score names its game: its id as hex.
-    db.execute("INSERT INTO games SELECT printf('%064x', score), player, scheme, colors, columns, "
-               "rows, refill, shift_right, score, (SELECT deal FROM days), "
-               "(SELECT deal FROM days) || ':', (SELECT drawn_at FROM days) FROM scores "
-               "WHERE score < 1020")
-    db.execute("UPDATE scores SET verified = 1, game = printf('%064x', score), "
-               "first_seen = (SELECT drawn_at FROM days) WHERE score < 1020")
+    # Each of these scores is a player's own, so the score names its game: its id as hex. The
+    # player's one game was tallied unverified; now it is also a verified score.
+    db.execute("INSERT INTO games SELECT printf('%064x', best), player, scheme, colors, columns, "
+               "rows, refill, shift_right, best, (SELECT deal FROM days), "
+               "(SELECT deal FROM days) || ':', (SELECT drawn_at FROM days) FROM tallies "
+               "JOIN players ON id = player_id WHERE best < 1020")
+    db.execute("INSERT INTO scores(player, scheme, colors, columns, rows, refill, shift_right, "
+               "entry, score, tag, first_seen, verified, game) "
+               "SELECT player, scheme, colors, columns, rows, refill, shift_right, 1, best, "
+               "opening_tag, (SELECT drawn_at FROM days), 1, printf('%064x', best) FROM tallies "
+               "JOIN players ON id = player_id WHERE best < 1020")
 PY
 "$collector" ranking "$work/db.sqlite" --all --html "$work/site"
 day=$(cd "$work/site" && ls partia-dnia-*.html)
