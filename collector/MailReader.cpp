@@ -43,13 +43,32 @@ std::size_t NestingMarks(std::string_view bytes) {
     return marks;
 }
 
+// The longest address SMTP carries: its path of 256 octets, less the angle brackets.
+constexpr std::size_t kMaxAddressBytes = 254;
+
+// The sender's address is kept and printed in the operator's report. One that no reply could
+// reach (longer than SMTP carries, not UTF-8, or with control characters, which a terminal
+// showing the report would obey) is no address.
+bool Reachable(std::string_view address) {
+    if (address.size() > kMaxAddressBytes ||
+        !g_utf8_validate(address.data(), static_cast<gssize>(address.size()), nullptr)) {
+        return false;
+    }
+    for (const char* at = address.data(); at != address.data() + address.size();
+         at = g_utf8_next_char(at)) {
+        if (g_unichar_iscntrl(g_utf8_get_char(at))) return false;
+    }
+    return true;
+}
+
 std::string Sender(GMimeMessage* message) {
     InternetAddressList* from = g_mime_message_get_from(message);
     if (from == nullptr || internet_address_list_length(from) == 0) return {};
     InternetAddress* address = internet_address_list_get_address(from, 0);
     if (!INTERNET_ADDRESS_IS_MAILBOX(address)) return {};
     const char* text = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
-    return text != nullptr ? text : "";
+    if (text == nullptr || !Reachable(text)) return {};
+    return text;
 }
 
 std::string Sha256(std::string_view bytes) {

@@ -16,7 +16,7 @@ inline constexpr std::string_view kMessageTooLarge = "wiadomość większa niż 
 
 struct Mail {
     std::string key;         // MessageKey of its identity: 64 characters, however long the ID
-    std::string sender;      // the first address of From, or ""
+    std::string sender;      // the first address of From, or "" when none a reply could reach
     std::string attachment;  // the attached profile, decoded, as it was sent
 };
 

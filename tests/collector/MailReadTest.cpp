@@ -3,6 +3,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "collector/MailReader.h"
 #include "collector/Submission.h"
@@ -86,6 +87,33 @@ TEST(MailKey, MessageIdOrTheDigestOfTheBytes) {
     EXPECT_NE(first.key, withId.key);
     EXPECT_EQ(std::get<Mail>(ReadMail(bare)).key, first.key);
     EXPECT_NE(std::get<Mail>(ReadMail(bare + "\n")).key, first.key);
+}
+
+// The sender's address is stored and printed in the operator's report: one no reply could reach,
+// longer than SMTP carries or with characters a terminal obeys, is no sender.
+TEST(MailSender, AnAddressNoReplyCouldReachIsNone) {
+    const std::string longest = std::string(64, 'a') + "@" + std::string(189, 'b');
+    struct Case {
+        std::string address;  // as the From line has it, between its angle brackets
+        std::string sender;
+    };
+    const std::vector<Case> cases = {
+        {"ala@example.net", "ala@example.net"},
+        {"żółw@example.net", "żółw@example.net"},
+        {longest, longest},
+        {longest + "b", ""},
+        {"\"\x1b]0;x\x07\x1b[31m\"@example.net", ""},
+        {"\"\xc2\x9b"
+         "31m\"@example.net",
+         ""},
+        {"\"\x7f\"@example.net", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const auto mail = ReadMail(ScoreMail("s@x", c.address, Profile("Ala", "")));
+        ASSERT_TRUE(std::holds_alternative<Mail>(mail));
+        EXPECT_EQ(std::get<Mail>(mail).sender, c.sender);
+    }
 }
 
 TEST(MailLimits, OversizedMessageAndAttachmentAreRejected) {
