@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -111,6 +112,10 @@ const std::vector<EarlierVersion> kEarlierVersions = {
      kMini + "1. Bob: 150, gier: 1\n\n" + kStandardPlus +
          "1. Bob: 500 niezweryfikowany, gier: 1\n2. Ala: 312, gier: 2\n",
      "Ala|ala@x\nBob|bob@x\n", true},
+    {"run-state", kMini + "1. Bob: 150, gier: 1\n\n" + kStandardPlus + "1. Ala: 312, gier: 1\n",
+     kMini + "1. Bob: 150, gier: 1\n\n" + kStandardPlus +
+         "1. Bob: 500 niezweryfikowany, gier: 1\n2. Ala: 400 niezweryfikowany, gier: 3\n",
+     "Ala|ala@x\nBob|bob@x\n", true},
 };
 
 class EarlierDatabases : public MaildirTest {
@@ -176,7 +181,13 @@ TEST_F(EarlierDatabases, RankingReadsThemAsTheyAreAndIngestBringsThemUpToDateLos
         for (const std::string& table : Tables(current)) {
             EXPECT_EQ(ColumnSet(database, table), ColumnSet(current, table)) << table;
         }
-        for (const auto& [sql, rows] : before) EXPECT_EQ(Rows(database, sql), rows) << sql;
+        // Every row is kept; the run may add some (the day's deal it draws).
+        for (const auto& [sql, rows] : before) {
+            const std::vector<std::string> after = Lines(Rows(database, sql));
+            for (const std::string& row : Lines(rows)) {
+                EXPECT_NE(std::find(after.begin(), after.end(), row), after.end()) << sql << row;
+            }
+        }
         EXPECT_EQ(Rows(database, "SELECT player, address FROM addresses ORDER BY 1, 2"),
                   version.owners);
         ExpectRanking(database, version);
