@@ -44,6 +44,10 @@ tail -n 1 "$work/ingest.txt" |
     grep -qx 'wiadomości: 2, przyjęte: 2, już znane: 0, odrzucone: 0, pominięte: 0, odłożone: 0, czekają: 0' ||
     fail "ingest: $(tail -n 5 "$work/ingest.txt")"
 [ -z "$(ls "$maildir/new")" ] || fail "messages stayed in new/: $(ls "$maildir/new")"
+# Its 19,000-odd unverified scores are tallied, a row per combination: the database and its log
+# stay near an empty one's size (about 84 KB), where a row a score took 2.7 MB.
+bytes=$(find "$work" -maxdepth 1 -name 'db.sqlite*' -printf '%s\n' | awk '{ s += $1 } END { print s }')
+[ "$bytes" -lt $((256 * 1024)) ] || fail "the database grew to $bytes bytes"
 
 # Only the honest player's scores are verified: the ranking shows them alone.
 "$collector" ranking "$work/db.sqlite" >"$work/ranking.txt"
