@@ -1120,7 +1120,7 @@ std::vector<CombinationRanking> ScoreStore::DayRanking(const DealOfTheDay& day) 
 
 std::vector<CombinationRanking> ScoreStore::RankingOf(const std::string& counted,
                                                       const std::vector<int64_t>& values,
-                                                      bool withTotals) {
+                                                      bool withTallies) {
     // Per player, of the scores that count: the best, the games, whether the best is verified,
     // when the player's newest score arrived and when the best first arrived (the earliest of
     // equal best scores). A tally counts as its best unverified score and as the games of its
@@ -1133,7 +1133,7 @@ std::vector<CombinationRanking> ScoreStore::RankingOf(const std::string& counted
     std::string sql = "WITH counted AS (SELECT " + grouped + ", player, score, " + seen +
                       " AS seen, " + seen + " AS latest, " + verified +
                       " AS verified, 1 AS one, 0 AS totalled FROM scores WHERE " + counted;
-    if (withTotals) {
+    if (withTallies) {
         sql += " UNION ALL SELECT " + grouped +
                ", player, best, best_seen, latest, 0, 0, games FROM tallies JOIN players ON "
                "players.id = tallies.player_id";

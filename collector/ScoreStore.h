@@ -177,9 +177,9 @@ class ScoreStore {
     };
 
     // The ranking of the scores for which `counted` holds, its parameters bound to `values`, and
-    // with the totals of unverified scores when `withTotals`.
+    // with the tallies of unverified scores when `withTallies`.
     std::vector<CombinationRanking> RankingOf(const std::string& counted,
-                                              const std::vector<int64_t>& values, bool withTotals);
+                                              const std::vector<int64_t>& values, bool withTallies);
 
     // Inside a transaction: the Maildir file as handled, rejected when `rejection` is given for
     // the `player` (published name), if any.
