@@ -91,9 +91,9 @@ class ScoreStore {
     // first sent it. Without that key, from another address, or for a removed player, the file
     // is remembered as rejected, kRejected, with the reason in `rejection`; so is a mail with a
     // verified game (see VerifiedGame) kept as another player's. A verified game the player
-    // sent before counts once, whatever entry it comes as. A score stored unverified becomes
-    // verified when it comes again verified. New scores arrived at `arrived`, in seconds since
-    // 1970.
+    // sent before counts once, whatever entry it comes as. Unverified scores are tallied per
+    // combination and profile, not kept one by one; a score tallied unverified counts as verified
+    // once it comes again verified. New scores arrived at `arrived`, in seconds since 1970.
     Outcome Take(const std::string& file, const std::string& messageKey, const std::string& sender,
                  const Submission& submission, int64_t arrived, std::string& rejection);
     // Why a mail from `sender` under the name would be rejected now, or "" (also when the
