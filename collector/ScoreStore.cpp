@@ -511,6 +511,15 @@ class ScoreStore::Statement {
         Check(sqlite3_bind_int64(statement, index, value));
         return *this;
     }
+    // The combination's six settings, in table order, from `first` on.
+    Statement& Bind(int first, const Combination& c) {
+        return Bind(first, c.scheme)
+            .Bind(first + 1, c.colors)
+            .Bind(first + 2, c.columns)
+            .Bind(first + 3, c.rows)
+            .Bind(first + 4, c.refill)
+            .Bind(first + 5, c.shiftRight);
+    }
     // True while a row is there to read.
     bool Step() {
         const int result = sqlite3_step(statement);
@@ -709,14 +718,8 @@ ScoreStore::Outcome ScoreStore::Take(const std::string& file, const std::string&
             if (KnowsGame(games[i]->id)) continue;
             KeepGame(player, s, *games[i], arrived);
         }
-        const Combination& c = s.combination;
         score.Bind(1, player)
-            .Bind(2, c.scheme)
-            .Bind(3, c.colors)
-            .Bind(4, c.columns)
-            .Bind(5, c.rows)
-            .Bind(6, c.refill)
-            .Bind(7, c.shiftRight)
+            .Bind(2, s.combination)
             .Bind(8, s.entry)
             .Bind(9, s.score)
             .Bind(10, s.tag)
@@ -754,12 +757,7 @@ void ScoreStore::AddTallies(const std::string& player,
                   "excluded.games > games THEN excluded.latest ELSE latest END");
     for (const auto& [c, mail] : tallies) {
         add.Bind(1, playerId)
-            .Bind(2, c.scheme)
-            .Bind(3, c.colors)
-            .Bind(4, c.columns)
-            .Bind(5, c.rows)
-            .Bind(6, c.refill)
-            .Bind(7, c.shiftRight)
+            .Bind(2, c)
             .Bind(8, std::get<1>(mail.opening))
             .Bind(9, std::get<2>(mail.opening))
             .Bind(10, mail.games)
@@ -961,19 +959,13 @@ bool ScoreStore::KnowsGame(const std::string& id) {
 
 void ScoreStore::KeepGame(const std::string& player, const SubmittedScore& entry,
                           const VerifiedGame& game, int64_t arrived) {
-    const Combination& c = entry.combination;
     Statement(db,
               "INSERT INTO games(id, player, scheme, colors, columns, rows, refill, shift_right, "
               "score, state, record, first_seen) "
               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
         .Bind(1, game.id)
         .Bind(2, player)
-        .Bind(3, c.scheme)
-        .Bind(4, c.colors)
-        .Bind(5, c.columns)
-        .Bind(6, c.rows)
-        .Bind(7, c.refill)
-        .Bind(8, c.shiftRight)
+        .Bind(3, entry.combination)
         .Bind(9, entry.score)
         .Bind(10, int64_t{game.state})
         .Bind(11, game.record)
