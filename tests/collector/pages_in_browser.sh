@@ -6,21 +6,8 @@
 # Usage: pages_in_browser.sh PATH_TO_COLLECTOR
 set -euo pipefail
 collector=$1
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-axe="$(npm root --global 2>/dev/null)/axe-core/axe.min.js"
-[ -e "$axe" ] || fail "axe-core is missing: run tools/install-deps.sh"
-
-# Chromium runs in a network namespace with no network at all; without one, no test.
-if ! refusal=$(unshare --net true 2>&1); then
-    echo "SKIP: no private network namespace here: $refusal"
-    exit 77
-fi
+# shellcheck source=tests/e2e/browser-check.sh
+source "$(dirname "$0")/../e2e/browser-check.sh"
 
 # 600 players of standard plus (two pages), among them names no screen is wide enough for; and
 # a custom board. The profiles carry no records: published with --all, their scores are marked
@@ -79,10 +66,8 @@ grep -q '>Obejrzyj</a>' "$work/site/${long%%\"*}" || fail "the player's page lin
 # Each page in a frame of the given width; axe-core is added to the page's own document and run
 # there. The findings go into the checking page, which Chromium prints once time has run out.
 {
-    echo '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>check</title></head><body>'
-    echo '<pre id="result"></pre><script>'
+    check_page_head
     printf 'const pages = ['; printf '"site/%s",' "${pages[@]}"; echo '];'
-    printf 'const axe = "file://%s";\n' "$axe"
     cat <<'JS'
 async function check(page, width) {
     const frame = document.createElement("iframe");
@@ -91,12 +76,8 @@ async function check(page, width) {
     await new Promise(loaded => { frame.onload = loaded; frame.src = page; });
     const doc = frame.contentDocument;
     const wider = doc.documentElement.scrollWidth - doc.documentElement.clientWidth;
-    const script = doc.createElement("script");
-    await new Promise(loaded => { script.onload = loaded; script.src = axe; doc.head.appendChild(script); });
-    const found = await frame.contentWindow.axe.run(doc);
+    const lines = await axeFindings(frame, `${page} at ${width}px`);
     frame.remove();
-    const lines = found.violations.map(v => `${page} at ${width}px: ${v.id}: ` +
-        v.nodes.map(n => n.target.join(" ")).slice(0, 3).join(", "));
     if (wider > 0) lines.push(`${page} at ${width}px: ${wider}px wider than the screen`);
     return lines;
 }
@@ -138,11 +119,7 @@ async function search() {
     await typed("zzz", ["Ż".repeat(100)], "Znalezieni: 1.");
     await typed("nikt taki", [], "Nie znaleziono gracza.");
     await typed("gracz 59", ["Gracz 59", ...tens], "Znalezieni: 11.");
-    const script = doc.createElement("script");
-    await new Promise(loaded => { script.onload = loaded; script.src = axe; doc.head.appendChild(script); });
-    const found = await frame.contentWindow.axe.run(doc);
-    lines.push(...found.violations.map(v => `search results: ${v.id}: ` +
-        v.nodes.map(n => n.target.join(" ")).slice(0, 3).join(", ")));
+    lines.push(...await axeFindings(frame, "search results"));
     frame.remove();
     return lines;
 }
@@ -162,15 +139,7 @@ JS
 } >"$work/check.html"
 
 # The checking page's findings, with the page's colour scheme chosen (0 dark, 1 light).
-findings() {
-    unshare --net -- chromium --headless --no-sandbox --disable-gpu --no-first-run \
-        --user-data-dir="$work/chromium" --allow-file-access-from-files \
-        --blink-settings=preferredColorScheme="$1" --virtual-time-budget=120000 \
-        --dump-dom "file://$work/check.html" 2>>"$work/chromium.log" |
-        /usr/bin/python3 -c 'import html, re, sys
-found = re.search(r"<pre id=\"result\">(.*?)</pre>", sys.stdin.read(), re.S)
-print(html.unescape(found.group(1)) if found else "no result")'
-}
+findings() { checked_page --blink-settings=preferredColorScheme="$1"; }
 for scheme in 1:false 0:true; do
     result=$(findings "${scheme%%:*}")
     expected=$'dark: '"${scheme#*:}"$'\ndone'

@@ -9,19 +9,8 @@
 set -euo pipefail
 collector=$1
 write_page=$2
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-axe="$(npm root --global 2>/dev/null)/axe-core/axe.min.js"
-[ -e "$axe" ] || fail "axe-core is missing: run tools/install-deps.sh"
-if ! refusal=$(unshare --net true 2>&1); then
-    echo "SKIP: no private network namespace here: $refusal"
-    exit 77
-fi
+# shellcheck source=tests/e2e/browser-check.sh
+source "$(dirname "$0")/../e2e/browser-check.sh"
 
 mkdir -p "$work/Maildir/new" "$work/Maildir/cur" "$work/Maildir/tmp"
 "$collector" ingest "$work/db.sqlite" "$work/Maildir" >/dev/null
@@ -34,24 +23,13 @@ read -r moves total ended < <("$write_page" "$work/site" gra.html 4 10 8 0 1 77 
 [ "$ended" = 1 ] || fail "the fixture game did not end"
 
 {
-    echo '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>check</title></head><body>'
-    echo '<pre id="result"></pre><script>'
-    printf 'const axe = "file://%s";\nconst moves = %d;\n' "$axe" "$moves"
+    check_page_head
+    printf 'const moves = %d;\n' "$moves"
     cat <<'JS'
 const until = async (condition) => {
     for (let i = 0; i < 2000 && !condition(); ++i) await new Promise(r => setTimeout(r, 10));
     if (!condition()) throw new Error("timed out waiting for " + condition);
 };
-async function axeFindings(frame, label) {
-    const doc = frame.contentDocument;
-    if (!frame.contentWindow.axe) {
-        const script = doc.createElement("script");
-        await new Promise(loaded => { script.onload = loaded; script.src = axe; doc.head.appendChild(script); });
-    }
-    const found = await frame.contentWindow.axe.run(doc);
-    return found.violations.map(v => `${label}: ${v.id}: ` +
-        v.nodes.map(n => n.target.join(" ")).slice(0, 3).join(", "));
-}
 async function check(width) {
     const label = `at ${width}px`;
     const frame = document.createElement("iframe");
@@ -128,14 +106,8 @@ JS
 
 # The checking page's findings, in the colour scheme (0 dark, 1 light) at the device-pixel ratio.
 findings() {
-    unshare --net -- chromium --headless --no-sandbox --disable-gpu --no-first-run \
-        --user-data-dir="$work/chromium" --allow-file-access-from-files \
-        --blink-settings=preferredColorScheme="$1" --force-device-scale-factor="$2" \
-        --window-size=1400,1000 \
-        --virtual-time-budget=120000 --dump-dom "file://$work/check.html" 2>>"$work/chromium.log" |
-        /usr/bin/python3 -c 'import html, re, sys
-found = re.search(r"<pre id=\"result\">(.*?)</pre>", sys.stdin.read(), re.S)
-print(html.unescape(found.group(1)) if found else "no result")'
+    checked_page --blink-settings=preferredColorScheme="$1" --force-device-scale-factor="$2" \
+        --window-size=1400,1000
 }
 game_end="end: \"Koniec gry.\\nWynik: $total\""$'\n'"total: $total"$'\n'"move: $moves z $moves"
 for run in 1:false:1 0:true:2; do
