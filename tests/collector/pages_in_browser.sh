@@ -123,17 +123,10 @@ async function search() {
     frame.remove();
     return lines;
 }
-(async () => {
-    const lines = [];
-    try {
-        for (const page of pages) for (const width of [320, 1280]) lines.push(...await check(page, width));
-        lines.push(...await search());
-        lines.push("dark: " + matchMedia("(prefers-color-scheme: dark)").matches, "done");
-    } catch (error) {
-        lines.push("error: " + error);
-    }
-    document.getElementById("result").textContent = lines.join("\n");
-})();
+report(async lines => {
+    for (const page of pages) for (const width of [320, 1280]) lines.push(...await check(page, width));
+    lines.push(...await search());
+});
 JS
     echo '</script></body></html>'
 } >"$work/check.html"

@@ -18,9 +18,9 @@ if ! refusal=$(unshare --net true 2>&1); then
     exit 77
 fi
 
-# The checking page up to its own script, which is to put its lines into #result once done.
-# axeFindings(frame, label) runs axe-core inside the frame's document (adding it there once) and
-# gives a line for each violation, with at most three of its elements.
+# The checking page up to its own script, which calls report with its checks. axeFindings(frame,
+# label) runs axe-core inside the frame's document (adding it there once) and gives a line for
+# each violation, with at most three of its elements.
 check_page_head() {
     echo '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>check</title></head><body>'
     echo '<pre id="result"></pre><script>'
@@ -35,6 +35,18 @@ async function axeFindings(frame, label) {
     const found = await frame.contentWindow.axe.run(doc);
     return found.violations.map(v => `${label}: ${v.id}: ` +
         v.nodes.map(n => n.target.join(" ")).slice(0, 3).join(", "));
+}
+// Runs the checks, which add their lines to the list given, and shows the lines in #result: then
+// the colour scheme the page was given and "done", or the error that stopped them.
+async function report(checks) {
+    const lines = [];
+    try {
+        await checks(lines);
+        lines.push("dark: " + matchMedia("(prefers-color-scheme: dark)").matches, "done");
+    } catch (error) {
+        lines.push("error: " + error);
+    }
+    document.getElementById("result").textContent = lines.join("\n");
 }
 JS
 }

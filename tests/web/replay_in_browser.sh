@@ -90,16 +90,9 @@ async function check(width) {
     frame.remove();
     return lines;
 }
-(async () => {
-    const lines = [];
-    try {
-        for (const width of [320, 1280]) lines.push(...await check(width));
-        lines.push("dark: " + matchMedia("(prefers-color-scheme: dark)").matches, "done");
-    } catch (error) {
-        lines.push("error: " + error);
-    }
-    document.getElementById("result").textContent = lines.join("\n");
-})();
+report(async lines => {
+    for (const width of [320, 1280]) lines.push(...await check(width));
+});
 JS
     echo '</script></body></html>'
 } >"$work/check.html"
